@@ -1,0 +1,197 @@
+#include "Bank_Program.h"
+#include "SYN_Program.h"
+#include "FactoryBank.h"
+
+Bank_Program::Bank_Program (const juce::String& name)
+    : bankName (name)
+{
+}
+
+Bank_Program::~Bank_Program() = default;
+
+void Bank_Program::initialiseWithDefaultPrograms()
+{
+    const SYN_Program defaultProgram;
+
+    editBuffer = defaultProgram.programData;
+
+    bankData.clearQuick();
+    bankData.ensureStorageAllocated (ProgramRecord::bankSize);
+
+    for (int slot = 0; slot < ProgramRecord::numSlots; ++slot)
+        bankData.addArray (defaultProgram.programData);
+}
+
+void Bank_Program::setEditBuffer (const juce::Array<juce::uint8>& bytes)
+{
+    editBuffer = ProgramRecord::readRecord (bytes, 0);
+}
+
+void Bank_Program::setEditBuffer (const void* data, int size)
+{
+    const int count = data == nullptr ? 0 : juce::jlimit (0, ProgramRecord::numBytes, size);
+
+    editBuffer.clearQuick();
+    editBuffer.addArray (static_cast<const juce::uint8*> (data), count);
+    editBuffer.insertMultiple (count, 0, ProgramRecord::numBytes - count);
+}
+
+void Bank_Program::setEditBufferByte (int index, juce::uint8 value)
+{
+    if (! juce::isPositiveAndBelow (index, ProgramRecord::numBytes))
+        return;
+
+    if (editBuffer.size() < ProgramRecord::numBytes)
+        editBuffer.insertMultiple (editBuffer.size(), 0, ProgramRecord::numBytes - editBuffer.size());
+
+    editBuffer.setUnchecked (index, value);
+}
+
+juce::uint8 Bank_Program::getEditBufferByte (int index) const noexcept
+{
+    return ProgramRecord::readByte (editBuffer, index);
+}
+
+juce::String Bank_Program::getEditBufferName() const
+{
+    const auto record = ProgramRecord::readRecord (editBuffer, 0);
+    return ProgramRecord::readName (record.begin() + ProgramRecord::nameStart);
+}
+
+juce::MemoryBlock Bank_Program::storeEditBufferTo (int index)
+{
+    const auto record = ProgramRecord::readRecord (editBuffer, 0);
+    writeSlotBytes (index, record.begin(), record.size());
+    return { record.begin(), (size_t) record.size() };
+}
+
+juce::String Bank_Program::getProgramName (int index) const
+{
+    if (! juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
+        return {};
+
+    const auto record = getProgram (index);
+    return ProgramRecord::readName (record.begin() + ProgramRecord::nameStart);
+}
+
+void Bank_Program::setProgramName (int index, const juce::String& name)
+{
+    if (! juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
+        return;
+
+    juce::uint8 nameBytes[ProgramRecord::nameLength];
+    ProgramRecord::fitName (name, nameBytes);
+
+    padBank();
+    std::copy (nameBytes, nameBytes + ProgramRecord::nameLength,
+               bankData.begin() + index * ProgramRecord::numBytes + ProgramRecord::nameStart);
+}
+
+void Bank_Program::setProgramCategory (int index, int value)
+{
+    if (! juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
+        return;
+
+    padBank();
+    bankData.setUnchecked (index * ProgramRecord::numBytes + ProgramRecord::categoryByte, (juce::uint8) (value & 0xff));
+}
+
+int Bank_Program::getProgramCategory (int index) const noexcept
+{
+    if (! juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
+        return 0;
+
+    return ProgramRecord::readByte (bankData, index * ProgramRecord::numBytes + ProgramRecord::categoryByte);
+}
+
+void Bank_Program::setProgram (int index, const juce::Array<juce::uint8>& bytes)
+{
+    writeSlotBytes (index, bytes.begin(), bytes.size());
+}
+
+void Bank_Program::setProgramBlock (int index, const juce::MemoryBlock& block)
+{
+    writeSlotBytes (index, static_cast<const juce::uint8*> (block.getData()),
+                    (int) juce::jmin (block.getSize(), (size_t) ProgramRecord::bankSize));
+}
+
+juce::Array<juce::uint8> Bank_Program::getProgram (int index) const
+{
+    if (! juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
+        return ProgramRecord::readRecord ({}, 0);
+
+    return ProgramRecord::readRecord (bankData, index * ProgramRecord::numBytes);
+}
+
+void Bank_Program::importSysexBank (const juce::Array<juce::uint8>& bytes)
+{
+    importSysexBank (bytes.begin(), (size_t) bytes.size());
+}
+
+void Bank_Program::importSysexBank (const void* data, size_t size)
+{
+    if (data == nullptr)
+        return;
+
+    const auto numDumps = (int) juce::jmin (size / (size_t) ProgramRecord::programDumpSize,
+                                            (size_t) ProgramRecord::numSlots);
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    for (int k = 0; k < numDumps; ++k)
+    {
+        SYN_Program program;
+
+        if (program.loadFromSysex (bytes + k * ProgramRecord::programDumpSize, ProgramRecord::programDumpSize))
+            writeSlotBytes (k, program.programData.begin(), ProgramRecord::numBytes);
+    }
+}
+
+void Bank_Program::loadFactoryBank (int k)
+{
+    if (! juce::isPositiveAndBelow (k, FactoryBank::numBanks))
+        return;
+
+    const auto* bank = FactoryBank::getBank (k);
+
+    if (bank == nullptr)
+        return;
+
+    bankData.clearQuick();
+    bankData.addArray (bank, ProgramRecord::bankSize);
+}
+
+void Bank_Program::loadBankFromData (int k, const juce::MemoryBlock& block)
+{
+    constexpr size_t headerSize = 14;
+
+    if (! juce::isPositiveAndBelow (k, FactoryBank::numBanks))
+        return;
+
+    const size_t start = headerSize + (size_t) ProgramRecord::bankSize * (size_t) k;
+    const auto available = block.getSize() > start ? (int) juce::jmin (block.getSize() - start, (size_t) ProgramRecord::bankSize)
+                                                   : 0;
+
+    // A short block replaces only what it holds; the rest of the bank stays as it was.
+    padBank();
+
+    if (available > 0)
+        std::copy_n (static_cast<const juce::uint8*> (block.getData()) + start, available, bankData.begin());
+}
+
+void Bank_Program::padBank()
+{
+    if (bankData.size() < ProgramRecord::bankSize)
+        bankData.insertMultiple (bankData.size(), 0, ProgramRecord::bankSize - bankData.size());
+}
+
+void Bank_Program::writeSlotBytes (int index, const juce::uint8* data, int size)
+{
+    if (data == nullptr || size <= 0 || ! juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
+        return;
+
+    const int start = index * ProgramRecord::numBytes;
+    const int count = juce::jmin (size, ProgramRecord::bankSize - start);
+
+    padBank();
+    std::copy_n (data, count, bankData.begin() + start);
+}

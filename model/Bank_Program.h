@@ -1,0 +1,96 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "ProgramRecord.h"
+
+/**
+    A bank of 128 programs (32768 bytes, slot i at bytes 256 i .. 256 i + 255), an edit
+    buffer of 256 bytes and a name.
+
+    The bank is empty after construction; every writer first pads it with zeros to 32768
+    bytes, so that a slot written lands in that slot, and never lets it grow past 32768.
+    Reads past the end give 0. Slot indexes outside 0..127 are ignored by every writer.
+
+    The class takes no lock: its owner guards it when several threads use it.
+*/
+class Bank_Program final : public juce::Component
+{
+public:
+    explicit Bank_Program (const juce::String& name);
+    ~Bank_Program() override;
+
+    /** The edit buffer and every slot become the default program ("Untitled"). */
+    void initialiseWithDefaultPrograms();
+
+    /** Edit-buffer byte i := byte i of the array (0 where it is shorter); 256 bytes. */
+    void setEditBuffer (const juce::Array<juce::uint8>& bytes);
+
+    /** The same from raw memory. */
+    void setEditBuffer (const void* data, int size);
+
+    /** Writes one edit-buffer byte (0..255); the buffer is zero-padded to 256 first. */
+    void setEditBufferByte (int index, juce::uint8 value);
+
+    /** Edit-buffer byte index, 0 outside the buffer. */
+    juce::uint8 getEditBufferByte (int index) const noexcept;
+
+    /** The name in edit-buffer bytes 184..199. */
+    juce::String getEditBufferName() const;
+
+    /** Slot index := the edit buffer's 256 bytes (0 where it is shorter); returns them.
+        An index outside 0..127 writes nothing but still returns the bytes.
+    */
+    juce::MemoryBlock storeEditBufferTo (int index);
+
+    /** The name in bytes 184..199 of a slot ("" for a slot outside the bank). */
+    juce::String getProgramName (int index) const;
+
+    /** Fits the name as SYN_Program::setName does and writes it into the slot. */
+    void setProgramName (int index, const juce::String& name);
+
+    /** Byte 117 of the slot := the low 8 bits of value. */
+    void setProgramCategory (int index, int value);
+
+    /** Byte 117 of the slot (0 for a slot outside the bank). */
+    int getProgramCategory (int index) const noexcept;
+
+    /** Writes the bytes from position 256 index on; bytes that would fall past the end of
+        the bank are dropped.
+    */
+    void setProgram (int index, const juce::Array<juce::uint8>& bytes);
+
+    /** The same from a block. */
+    void setProgramBlock (int index, const juce::MemoryBlock& block);
+
+    /** The 256 bytes of a slot (zeros where the bank is short or the slot is outside it). */
+    juce::Array<juce::uint8> getProgram (int index) const;
+
+    /** Takes program dumps of 300 bytes each, one after the other: 128 or more replace the
+        whole bank (the first 128 are used), fewer replace slots 0..n-1 and keep the rest,
+        less than 300 bytes change nothing. Each dump is decoded whatever its header says;
+        its position chooses the slot. The edit buffer is not touched.
+    */
+    void importSysexBank (const juce::Array<juce::uint8>& bytes);
+
+    /** The same from raw memory. */
+    void importSysexBank (const void* data, size_t size);
+
+    /** The bank := bank k (0..2) of the compiled-in factory data; other k change nothing. */
+    void loadFactoryBank (int k);
+
+    /** The bank := the 32768 bytes from position 14 + 32768 k of the bank-data file's
+        content. When the block holds less, the bytes present replace the start of the bank
+        and the rest keeps what it held. k outside 0..2 changes nothing.
+    */
+    void loadBankFromData (int k, const juce::MemoryBlock& block);
+
+    juce::String bankName;
+    juce::Array<juce::uint8> bankData;      // up to 32768 bytes
+    juce::Array<juce::uint8> editBuffer;    // 256 bytes once filled
+
+private:
+    void padBank();
+    void writeSlotBytes (int index, const juce::uint8* data, int size);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Bank_Program)
+};
