@@ -1,0 +1,374 @@
+#include "MIDI_PORTS_Control.h"
+
+MIDI_PORTS_Control::MIDI_PORTS_Control (std::shared_ptr<PortDriver> d)
+    : driver (std::move (d))
+{
+    jassert (driver != nullptr);
+    scratch.ensureSize (512);
+}
+
+MIDI_PORTS_Control::~MIDI_PORTS_Control()
+{
+    closeInput();
+    closeOutput();
+    outputEntries.clear();
+    inputEntries.clear();
+}
+
+//==============================================================================
+void MIDI_PORTS_Control::updateDeviceList (bool isInput)
+{
+    auto devices = driver->getAvailableDevices (isInput);
+    auto& entries = isInput ? inputEntries : outputEntries;
+
+    auto sameDevice = [] (const juce::MidiDeviceInfo& a, const juce::MidiDeviceInfo& b)
+    {
+        return a.name == b.name && a.identifier == b.identifier;
+    };
+
+    if (devices.size() == entries.size())
+    {
+        bool unchanged = true;
+
+        for (int i = 0; i < devices.size() && unchanged; ++i)
+            unchanged = sameDevice (devices.getReference (i), entries.getUnchecked (i)->deviceInfo);
+
+        if (unchanged)
+            return;
+    }
+
+    juce::ReferenceCountedArray<MidiDeviceListEntry> newEntries;
+    auto oldEntries = entries;
+
+    for (auto& device : devices)
+    {
+        MidiDeviceListEntry::Ptr taken;
+
+        for (int i = 0; i < oldEntries.size(); ++i)
+        {
+            if (sameDevice (oldEntries.getUnchecked (i)->deviceInfo, device))
+            {
+                taken = oldEntries.getUnchecked (i);
+                oldEntries.remove (i);
+                break;
+            }
+        }
+
+        if (taken == nullptr)
+            taken = new MidiDeviceListEntry (device);
+
+        newEntries.add (taken);
+    }
+
+    // A device that went away takes its open port with it; nothing may send through it.
+    for (auto* gone : oldEntries)
+        closeEntryPort (isInput, *gone);
+
+    entries = newEntries;
+}
+
+void MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCallback* callback)
+{
+    if (isInput)
+    {
+        closeInput();
+        selectedInput = -1;
+
+        if (! juce::isPositiveAndBelow (index, inputEntries.size()) || callback == nullptr)
+            return;
+
+        MidiDeviceListEntry::Ptr entry = inputEntries.getUnchecked (index);
+        entry->input.reset();
+        entry->input = driver->openInput (entry->deviceInfo.identifier, *callback);
+
+        if (entry->input != nullptr)
+        {
+            activeInputEntry = entry;
+            inputOpen = true;
+            entry->input->start();
+            selectedInput = index;
+        }
+
+        return;
+    }
+
+    closeOutput();
+    selectedOutput = -1;
+
+    if (! juce::isPositiveAndBelow (index, outputEntries.size()))
+        return;
+
+    MidiDeviceListEntry::Ptr entry = outputEntries.getUnchecked (index);
+    auto opened = driver->openOutput (entry->deviceInfo.identifier);
+
+    if (opened == nullptr)
+        return;
+
+    {
+        const juce::ScopedLock sl (sendLock);
+        entry->output = std::move (opened);
+        activeOutput = entry->output.get();
+        lastNrpnNumber = -1;
+        lastNrpnDueMs = 0.0;
+        outputOpen = true;
+    }
+
+    selectedOutput = index;
+}
+
+void MIDI_PORTS_Control::closeDevice (bool isInput, int index)
+{
+    auto& entries = isInput ? inputEntries : outputEntries;
+
+    if (juce::isPositiveAndBelow (index, entries.size()))
+        closeEntryPort (isInput, *entries.getUnchecked (index));
+}
+
+void MIDI_PORTS_Control::closeEntryPort (bool isInput, MidiDeviceListEntry& entry)
+{
+    if (isInput)
+    {
+        if (entry.input == nullptr)
+            return;
+
+        entry.input->stop();
+
+        if (activeInputEntry.get() == &entry)
+        {
+            activeInputEntry = nullptr;
+            inputOpen = false;
+        }
+
+        entry.input.reset();
+        return;
+    }
+
+    std::unique_ptr<PortDriver::Output> doomed;
+
+    {
+        const juce::ScopedLock sl (sendLock);
+        doomed = std::move (entry.output);
+
+        if (doomed != nullptr && activeOutput == doomed.get())
+        {
+            activeOutput = nullptr;
+            outputOpen = false;
+            lastNrpnNumber = -1;
+            lastNrpnDueMs = 0.0;
+        }
+    }
+
+    // Destroyed outside the lock: stopping the output's thread may take a moment, and no
+    // send can reach it any more.
+    doomed.reset();
+}
+
+void MIDI_PORTS_Control::closeInput()
+{
+    if (auto entry = activeInputEntry)
+        closeEntryPort (true, *entry);
+
+    activeInputEntry = nullptr;
+    inputOpen = false;
+}
+
+void MIDI_PORTS_Control::closeOutput()
+{
+    std::unique_ptr<PortDriver::Output> doomed;
+
+    {
+        const juce::ScopedLock sl (sendLock);
+
+        for (auto* entry : outputEntries)
+            if (entry->output != nullptr && entry->output.get() == activeOutput)
+                doomed = std::move (entry->output);
+
+        activeOutput = nullptr;
+        outputOpen = false;
+        lastNrpnNumber = -1;
+        lastNrpnDueMs = 0.0;
+    }
+
+    doomed.reset();
+}
+
+int MIDI_PORTS_Control::getNumDevices (bool isInput) const noexcept
+{
+    return isInput ? inputEntries.size() : outputEntries.size();
+}
+
+juce::MidiDeviceInfo MIDI_PORTS_Control::getDeviceInfo (bool isInput, int index) const
+{
+    auto& entries = isInput ? inputEntries : outputEntries;
+
+    if (juce::isPositiveAndBelow (index, entries.size()))
+        return entries.getUnchecked (index)->deviceInfo;
+
+    return {};
+}
+
+juce::StringArray MIDI_PORTS_Control::getDeviceNames (bool isInput) const
+{
+    juce::StringArray names;
+
+    for (auto* entry : (isInput ? inputEntries : outputEntries))
+        names.add (entry->deviceInfo.name);
+
+    return names;
+}
+
+//==============================================================================
+int MIDI_PORTS_Control::makeStatus (int kind, int channel) noexcept
+{
+    return (kind & 0xf0) | (juce::jlimit (1, 16, channel) - 1);
+}
+
+bool MIDI_PORTS_Control::touchesNrpnRegisters (const juce::MidiBuffer& buffer) noexcept
+{
+    for (const auto metadata : buffer)
+    {
+        if (metadata.numBytes >= 2 && (metadata.data[0] & 0xf0) == 0xb0)
+        {
+            const auto controller = metadata.data[1];
+
+            if (controller == 6 || controller == 38 || controller == 98 || controller == 99)
+                return true;
+        }
+    }
+
+    return false;
+}
+
+void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond)
+{
+    const juce::ScopedLock sl (sendLock);
+
+    if (activeOutput == nullptr || buffer.isEmpty())
+        return;
+
+    if (touchesNrpnRegisters (buffer))
+    {
+        startTimeMs = juce::jmax (startTimeMs, lastNrpnDueMs);
+        lastNrpnNumber = -1;
+    }
+
+    sendBlockLocked (buffer, startTimeMs, samplesPerSecond);
+}
+
+void MIDI_PORTS_Control::sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond)
+{
+    if (activeOutput != nullptr)
+        activeOutput->sendBlock (buffer, startTimeMs, samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0);
+}
+
+void MIDI_PORTS_Control::sendMessageNow (const juce::MidiMessage& message)
+{
+    const juce::ScopedLock sl (sendLock);
+
+    if (activeOutput == nullptr)
+        return;
+
+    scratch.clear();
+    scratch.addEvent (message, 0);
+    sendBlock (scratch, (double) juce::Time::getMillisecondCounter(), 1000.0);
+    scratch.clear();
+}
+
+void MIDI_PORTS_Control::sendController (int channel, int controller, int value)
+{
+    if (channel < 0 || channel > 16)
+        return;
+
+    sendMessageNow (juce::MidiMessage (makeStatus (0xb0, channel), controller & 0x7f, value & 0x7f));
+}
+
+void MIDI_PORTS_Control::sendPitchBend (int channel, int value)
+{
+    if (channel < 0 || channel > 16)
+        return;
+
+    sendMessageNow (juce::MidiMessage (makeStatus (0xe0, channel), value & 0x7f, (value >> 7) & 0x7f));
+}
+
+void MIDI_PORTS_Control::sendSysex (const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return;
+
+    sendMessageNow (juce::MidiMessage (data, size));
+}
+
+//==============================================================================
+void MIDI_PORTS_Control::sendNrpnCached (int channel, int nrpn, int value, int delayMs, double samplesPerSecond)
+{
+    const juce::ScopedLock sl (sendLock);
+
+    if (activeOutput == nullptr)
+        return;
+
+    nrpn = juce::jlimit (0, 16383, nrpn);
+    value = juce::jlimit (0, 16383, value);
+    const int high = value / 128;
+    const int low = value % 128;
+    const int status = makeStatus (0xb0, channel);
+
+    double startTimeMs, rate;
+
+    if (delayMs > 0)
+    {
+        startTimeMs = juce::Time::getMillisecondCounterHiRes() + delayMs;
+        rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
+    }
+    else
+    {
+        startTimeMs = (double) juce::Time::getMillisecondCounter();
+        rate = 1000.0;
+    }
+
+    // The cache describes the synthesizer after the last cached send; a send that went out
+    // ahead of it would be applied to the wrong number, so it waits its turn.
+    startTimeMs = juce::jmax (startTimeMs, lastNrpnDueMs);
+
+    scratch.clear();
+
+    if (nrpn != lastNrpnNumber)
+    {
+        scratch.addEvent (juce::MidiMessage (status, 99, (nrpn >> 7) & 0x7f), 0);
+        scratch.addEvent (juce::MidiMessage (status, 98, nrpn & 0x7f), 0);
+        scratch.addEvent (juce::MidiMessage (status, 6, high & 0x7f), 0);
+        scratch.addEvent (juce::MidiMessage (status, 38, low & 0x7f), 0);
+        lastNrpnNumber = nrpn;
+        lastNrpnMsb = high;
+    }
+    else if (high != lastNrpnMsb)
+    {
+        scratch.addEvent (juce::MidiMessage (status, 6, high & 0x7f), 0);
+        scratch.addEvent (juce::MidiMessage (status, 38, low & 0x7f), 0);
+        lastNrpnMsb = high;
+    }
+    else if (low != lastNrpnLsb)
+    {
+        scratch.addEvent (juce::MidiMessage (status, 38, low & 0x7f), 0);
+    }
+    else
+    {
+        return;
+    }
+
+    lastNrpnLsb = low;
+    lastNrpnDueMs = startTimeMs;
+    sendBlockLocked (scratch, startTimeMs, rate);
+    scratch.clear();
+}
+
+void MIDI_PORTS_Control::resetNrpnCache() noexcept
+{
+    const juce::ScopedLock sl (sendLock);
+    lastNrpnNumber = -1;
+}
+
+MIDI_PORTS_Control::NrpnCacheState MIDI_PORTS_Control::getNrpnCacheState() const noexcept
+{
+    const juce::ScopedLock sl (sendLock);
+    return { lastNrpnNumber, lastNrpnMsb, lastNrpnLsb };
+}

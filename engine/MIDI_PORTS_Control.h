@@ -1,0 +1,149 @@
+#pragma once
+
+#include "PortDriver.h"
+
+#include <atomic>
+
+/** One MIDI device of one direction, with its open port (if any). */
+class MidiDeviceListEntry final : public juce::ReferenceCountedObject
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<MidiDeviceListEntry>;
+
+    explicit MidiDeviceListEntry (const juce::MidiDeviceInfo& info) : deviceInfo (info) {}
+
+    ~MidiDeviceListEntry() override
+    {
+        output.reset();
+        input.reset();
+    }
+
+    juce::MidiDeviceInfo deviceInfo;
+    std::unique_ptr<PortDriver::Input> input;      // input list only
+    std::unique_ptr<PortDriver::Output> output;    // output list only
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDeviceListEntry)
+};
+
+/**
+    The engine's port manager: the device lists of both directions, one open input, one
+    open output, and the single way out to the synthesizer (sendBlock).
+
+    Device lists, opening and closing: message thread only. Sends: any thread; they never
+    allocate beyond what the driver does and hold a short lock that closing and replacing
+    the output also take, so a send either completes on the old output or finds it closed.
+
+    The NRPN send cache lives here too, because it must see every message that moves the
+    synthesizer's NRPN registers (controllers 6, 38, 98, 99) and every change of output.
+*/
+class MIDI_PORTS_Control final
+{
+public:
+    explicit MIDI_PORTS_Control (std::shared_ptr<PortDriver> driver);
+    ~MIDI_PORTS_Control();
+
+    //==============================================================================
+    /** Brings the entry list of that direction up to date with the devices present now.
+        Entries still present keep their open ports; an entry that disappears while its
+        port is open has the port closed. Message thread.
+    */
+    void updateDeviceList (bool isInput);
+
+    /** Opens device index of that direction (the input with the given callback), closing
+        the port this direction had open before. An index outside the list, or a device
+        that cannot be opened, leaves the direction closed with selection -1. Message thread.
+    */
+    void openDevice (bool isInput, int index, juce::MidiInputCallback* callback);
+
+    /** Closes the port of entry index (callers pass the selected index). Message thread. */
+    void closeDevice (bool isInput, int index);
+
+    /** Stops and closes the open input; when it returns no input callback runs. */
+    void closeInput();
+
+    /** Closes the open output, dropping what it still had queued. */
+    void closeOutput();
+
+    int getNumDevices (bool isInput) const noexcept;
+    juce::MidiDeviceInfo getDeviceInfo (bool isInput, int index) const;
+    juce::StringArray getDeviceNames (bool isInput) const;
+
+    bool isInputOpen() const noexcept     { return inputOpen.load(); }
+    bool isOutputOpen() const noexcept    { return outputOpen.load(); }
+
+    //==============================================================================
+    /** The one way out: hands the buffer to the open output, each message due at
+        startTimeMs + position * 1000 / samplesPerSecond. Does nothing while no output is
+        open. Any thread; allocates nothing itself.
+
+        A block that holds controller 6, 38, 98 or 99 is never sent ahead of a cached NRPN
+        send still waiting in the output (its start moves up to that send's time), and it
+        empties the NRPN cache, because it moves the synthesizer's current NRPN.
+    */
+    void sendBlock (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond);
+
+    /** One message, due now. Any thread. */
+    void sendMessageNow (const juce::MidiMessage& message);
+
+    /** Control change B0 + channel - 1, controller & 7F, value & 7F; channel outside 0..16
+        sends nothing, 0 sends on channel 1. Any thread.
+    */
+    void sendController (int channel, int controller, int value);
+
+    /** Pitch bend E0 + channel - 1 from a 14-bit value; channel as sendController. */
+    void sendPitchBend (int channel, int value);
+
+    /** One system-exclusive message holding the whole message from F0 to F7. */
+    void sendSysex (const void* data, int size);
+
+    /** Sends a program parameter as NRPN on the channel, leaving out what the synthesizer
+        already has: a new number sends 99, 98, 6, 38; the same number with a new high part
+        6 and 38; only a new low part 38; an unchanged value nothing. delayMs > 0 makes the
+        messages due that many milliseconds from now (buffer rate samplesPerSecond);
+        otherwise they are due now. A cached send never overtakes an earlier one still
+        waiting in the output. Nothing happens (and the cache stays) while the output is
+        closed. Message thread and audio thread.
+    */
+    void sendNrpnCached (int channel, int nrpn, int value, int delayMs, double samplesPerSecond);
+
+    /** Forgets what the synthesizer's NRPN registers hold: the next cached send is full. */
+    void resetNrpnCache() noexcept;
+
+    struct NrpnCacheState
+    {
+        int lastNrpnNumber = -1, lastNrpnMsb = 0, lastNrpnLsb = 0;
+    };
+
+    NrpnCacheState getNrpnCacheState() const noexcept;
+
+    /** Status byte kind + channel - 1, a channel below 1 taken as 1 and above 16 as 16. */
+    static int makeStatus (int kind, int channel) noexcept;
+
+    //==============================================================================
+    juce::ReferenceCountedArray<MidiDeviceListEntry> inputEntries, outputEntries;   // message thread
+    std::atomic<int> selectedInput { -1 }, selectedOutput { -1 };
+    std::atomic<bool> inputOpen { false }, outputOpen { false };
+
+    /** 0 or 1, chosen in the MIDI setup and kept in the port settings; stored and shown only. */
+    std::atomic<int> sysexSizeSetting { 0 };
+
+private:
+    void sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond);
+    void closeEntryPort (bool isInput, MidiDeviceListEntry& entry);
+    static bool touchesNrpnRegisters (const juce::MidiBuffer& buffer) noexcept;
+
+    std::shared_ptr<PortDriver> driver;
+
+    // Guards activeOutput and the NRPN cache; held for one hand-over to the driver.
+    mutable juce::CriticalSection sendLock;
+    PortDriver::Output* activeOutput = nullptr;
+    MidiDeviceListEntry::Ptr activeInputEntry;    // message thread
+
+    int lastNrpnNumber = -1, lastNrpnMsb = 0, lastNrpnLsb = 0;
+    double lastNrpnDueMs = 0.0;
+
+    juce::MidiBuffer scratch;   // one-message sends; used under sendLock
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)
+};

@@ -1,0 +1,473 @@
+#include "MidiCntrState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <thread>
+
+namespace
+{
+    constexpr int recordSize = ProgramRecord::numBytes;
+
+    // Copies 256 bytes of src from start (zeros past its end) into dest, which is sized to
+    // 256 bytes first; allocates only when dest has another size.
+    void copyRecord (const juce::Array<juce::uint8>& src, int start, juce::Array<juce::uint8>& dest)
+    {
+        if (dest.size() != recordSize)
+            dest.resize (recordSize);
+
+        auto* out = dest.getRawDataPointer();
+
+        for (int i = 0; i < recordSize; ++i)
+        {
+            const int pos = start + i;
+            out[i] = juce::isPositiveAndBelow (pos, src.size()) ? src.getUnchecked (pos) : (juce::uint8) 0;
+        }
+    }
+}
+
+//==============================================================================
+MidiCntrState::MidiCntrState() : MidiCntrState (Options {})
+{
+}
+
+MidiCntrState::MidiCntrState (Options options)
+    : controllerBuild (options.controllerBuild),
+      hostIsLogicOverride (options.hostIsLogic),
+      portDriver (options.portDriver != nullptr ? std::move (options.portDriver)
+                                                : std::make_shared<JucePortDriver>())
+{
+    synthNoteBuffer.ensureSize (4096);
+    noteTrimBuffer.ensureSize (4096);
+    initialise();
+}
+
+MidiCntrState::~MidiCntrState()
+{
+    stopIncoming();
+    removeAllChangeListeners();
+
+    loadOrSaveSettings (1);
+
+    if (banks.size() == 3)
+        writeBlockToFile (createBankDataBlock(), getBankDataFile());
+
+    {
+        const juce::ScopedLock sl (bankLock);
+
+        while (banks.size() > 0)
+            banks.removeLast();
+
+        presetBank.reset();
+    }
+
+    midiPorts.reset();
+}
+
+void MidiCntrState::initialise()
+{
+    for (auto& value : synthGlobals)
+        value = 0;
+
+    loadOrSaveSettings (0);
+
+    {
+        const juce::ScopedLock sl (settingsLock);
+
+        for (int i = 0; i < numRunningSettings - numStoredSettings; ++i)
+            settingsList.add ("0");
+    }
+
+    const int channel = getSettingsItemAsInt (42);
+
+    if (channel >= 1 && channel <= 16)
+    {
+        midiChannel = channel;
+    }
+    else
+    {
+        midiChannel = 1;
+        setSettingsItem (42, "1");
+    }
+
+    paramInfo.fill();
+
+    {
+        const juce::ScopedLock sl (bankLock);
+        banks.add (new Bank_Program ("Program Bank A"));
+        banks.add (new Bank_Program ("Program Bank B"));
+        banks.add (new Bank_Program ("Program Bank C"));
+    }
+
+    juce::MemoryBlock bankData;
+    const auto bankFile = getBankDataFile();
+
+    if (bankFile.existsAsFile())
+    {
+        if (auto stream = bankFile.createInputStream())
+        {
+            bankData.setSize ((size_t) juce::jmin ((juce::int64) bankDataFileSize, stream->getTotalLength()));
+
+            if (stream->read (bankData.getData(), (int) bankData.getSize()) != (int) bankData.getSize())
+                bankData.reset();
+        }
+    }
+
+    loadBanksFromData (bankData);
+
+    midiPorts = std::make_unique<MIDI_PORTS_Control> (portDriver);
+
+    loadPortSettings (0);
+    openSavedPort (true);
+    openSavedPort (false);
+
+    clockOn = getSettingsItemAsInt (44) == 1;
+    synthToHostThru = getSettingsItemAsInt (47) == 1;
+    hostToSynthThru = true;
+    hostIsLogic = hostIsLogicOverride >= 0 ? hostIsLogicOverride != 0
+                                           : juce::PluginHostType().isLogic();
+
+    if (getSettingsItemAsInt (10) != 333)
+    {
+        setSettingsItem (10, "333");
+
+        for (int item = 11; item <= 16; ++item)
+            setSettingsItem (item, "0");
+
+        setSettingsItem (17, "402");
+        setSettingsItem (18, "0");
+    }
+
+    delayMode = hostIsLogic ? getSettingsItemAsInt (17) : 0;
+
+    const int delayItems[] = { 11, 12, 13, 14, 15, 16, 18 };
+
+    for (size_t i = 0; i < delayList.size(); ++i)
+        delayList[i] = getSettingsItemAsInt (delayItems[i]);
+}
+
+void MidiCntrState::openSavedPort (bool isInput)
+{
+    const auto savedName = portSettings[isInput ? 0 : 1];
+
+    if (savedName.length() < 3)
+        return;
+
+    const auto devices = portDriver->getAvailableDevices (isInput);
+    int match = -1;
+
+    for (int i = 0; i < devices.size(); ++i)
+    {
+        if (devices.getReference (i).name == savedName)
+        {
+            match = i;
+            break;
+        }
+    }
+
+    if (isInput && midiPorts->isInputOpen())
+        midiPorts->closeDevice (true, midiPorts->selectedInput);
+
+    if (match < 0)
+        return;
+
+    midiPorts->updateDeviceList (isInput);
+
+    // The list may differ from the devices asked for a moment ago; open by name.
+    const auto names = midiPorts->getDeviceNames (isInput);
+    openPort (isInput, names.indexOf (savedName));
+}
+
+void MidiCntrState::setPresetBank (std::unique_ptr<Bank_Program> bank)
+{
+    {
+        const juce::ScopedLock sl (bankLock);
+        presetBank = std::move (bank);
+    }
+
+    acceptingInput = presetBank != nullptr;
+}
+
+void MidiCntrState::stopIncoming()
+{
+    acceptingInput = false;
+
+    while (callbacksInFlight.load() > 0)
+        std::this_thread::yield();
+
+    if (midiPorts != nullptr)
+        midiPorts->closeInput();
+}
+
+Bank_Program* MidiCntrState::getBank (int bank) const noexcept
+{
+    return juce::isPositiveAndBelow (bank, banks.size()) ? banks.getUnchecked (bank) : nullptr;
+}
+
+juce::Array<juce::uint8> MidiCntrState::getEditBufferCopy() const
+{
+    juce::Array<juce::uint8> copy;
+    const juce::ScopedLock sl (bankLock);
+
+    if (presetBank != nullptr)
+        copyRecord (presetBank->editBuffer, 0, copy);
+    else
+        copy.insertMultiple (0, 0, recordSize);
+
+    return copy;
+}
+
+juce::Array<juce::uint8> MidiCntrState::getProgramCopy (int bank, int program) const
+{
+    juce::Array<juce::uint8> copy;
+    const juce::ScopedLock sl (bankLock);
+
+    if (auto* b = getBank (bank); b != nullptr && juce::isPositiveAndBelow (program, ProgramRecord::numSlots))
+        copyRecord (b->bankData, program * recordSize, copy);
+    else
+        copy.insertMultiple (0, 0, recordSize);
+
+    return copy;
+}
+
+//==============================================================================
+void MidiCntrState::postEvent (int type, int b, int c, int d)
+{
+    eventList.push (CntrEventWord::make (type, b, c, d));
+
+    const juce::ScopedLock sl (listenerCallLock);
+
+    for (int i = cntrStateListeners.size(); --i >= 0;)
+        cntrStateListeners.getUnchecked (i)->midiCntrStateChanged (this);
+}
+
+void MidiCntrState::postCommandEvent (int code, int arg)
+{
+    int value = 0;
+
+    if (code == CommandCode::keyF9 || code == CommandCode::keyF7 || code == CommandCode::keyF8)
+        value = code;
+    else if (code == CommandCode::digitBase)
+        value = code + arg;
+    else
+        return;
+
+    eventList.push (CntrEventWord::make (EventType::command, 0, 0, value));
+
+    const juce::ScopedLock sl (listenerCallLock);
+
+    for (int i = stateListeners.size(); --i >= 0;)
+        stateListeners.getUnchecked (i)->stateChanged();
+}
+
+void MidiCntrState::pushParameterChange (int index, int value)
+{
+    paramChangeList.push (ParamChangeWord::make (index, value));
+    sendChangeMessage();
+}
+
+void MidiCntrState::addCntrStateListener (MidiCntrStateListener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    const juce::ScopedLock sl (midiLock);
+    const juce::ScopedLock cl (listenerCallLock);
+    cntrStateListeners.addIfNotAlreadyThere (listener);
+}
+
+void MidiCntrState::removeCntrStateListener (MidiCntrStateListener* listener)
+{
+    const juce::ScopedLock sl (midiLock);
+    const juce::ScopedLock cl (listenerCallLock);
+    cntrStateListeners.removeAllInstancesOf (listener);
+}
+
+void MidiCntrState::addStateListener (stateListener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    const juce::ScopedLock sl (midiLock);
+    const juce::ScopedLock cl (listenerCallLock);
+    stateListeners.addIfNotAlreadyThere (listener);
+}
+
+void MidiCntrState::removeStateListener (stateListener* listener)
+{
+    const juce::ScopedLock sl (midiLock);
+    const juce::ScopedLock cl (listenerCallLock);
+    stateListeners.removeAllInstancesOf (listener);
+}
+
+//==============================================================================
+void MidiCntrState::sendNrpnCached (int nrpn, int value, int delayMs, double samplesPerSecond)
+{
+    midiPorts->sendNrpnCached (midiChannel.load(), nrpn, value, delayMs, samplesPerSecond);
+}
+
+void MidiCntrState::sendNrpn (int nrpn, int value)
+{
+    if (! midiPorts->isOutputOpen())
+        return;
+
+    const int status = MIDI_PORTS_Control::makeStatus (0xb0, midiChannel.load());
+    juce::MidiBuffer buffer;
+    buffer.addEvent (juce::MidiMessage (status, 99, (nrpn / 128) & 0x7f), 0);
+    buffer.addEvent (juce::MidiMessage (status, 98, nrpn & 0x7f), 0);
+    buffer.addEvent (juce::MidiMessage (status, 6, (value / 128) & 0x7f), 0);
+    buffer.addEvent (juce::MidiMessage (status, 38, value & 0x7f), 0);
+
+    // sendBlock sees the NRPN controllers and starts the send cache afresh.
+    midiPorts->sendBlock (buffer, (double) juce::Time::getMillisecondCounter(), 1000.0);
+}
+
+void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool pushParams)
+{
+    synthBank = bank;
+    synthProgram = program;
+
+    bool loaded = false;
+
+    {
+        const juce::ScopedLock sl (bankLock);
+
+        if (auto* mirror = getBank (bank);
+            mirror != nullptr && presetBank != nullptr && juce::isPositiveAndBelow (program, ProgramRecord::numSlots))
+        {
+            copyRecord (mirror->bankData, program * recordSize, presetBank->editBuffer);
+            loaded = true;
+        }
+    }
+
+    if (loaded)
+        postEvent (EventType::editBufferReloaded, 0, 0, 0);
+
+    if (pushParams)
+    {
+        pushParameterChange (HostParameterIndex::bank, bank);
+        pushParameterChange (HostParameterIndex::program, program);
+    }
+
+    if (sendMidi)
+    {
+        const int channel = midiChannel.load();
+        midiPorts->sendController (channel, 32, bank);
+
+        if (program <= 127 && midiPorts->isOutputOpen())
+            midiPorts->sendMessageNow (juce::MidiMessage (MIDI_PORTS_Control::makeStatus (0xc0, channel), program & 0x7f));
+    }
+}
+
+void MidiCntrState::sendNoteOn (int channel, int note, int velocity)
+{
+    if (note > 127 || channel > 16 || channel < 0 || ! midiPorts->isOutputOpen())
+        return;
+
+    midiPorts->sendMessageNow (juce::MidiMessage (MIDI_PORTS_Control::makeStatus (0x90, channel),
+                                                  note & 0x7f, juce::jmin (velocity & 0xff, 127)));
+}
+
+void MidiCntrState::sendNoteOff (int channel, int note)
+{
+    if (note > 127 || channel > 16 || channel < 0 || ! midiPorts->isOutputOpen())
+        return;
+
+    midiPorts->sendMessageNow (juce::MidiMessage (MIDI_PORTS_Control::makeStatus (0x80, channel), note & 0x7f, 0));
+}
+
+void MidiCntrState::requestGlobalDump()
+{
+    globalsReceived = false;
+    postEvent (EventType::globalDumpRequested, 0, 0, 0);
+
+    const juce::uint8 request[] = { 0xf0, 0x01, 0x25, 0x0e, 0xf7 };
+    midiPorts->sendSysex (request, (int) sizeof (request));
+}
+
+void MidiCntrState::requestProgramDump (int type, int bank, int program)
+{
+    if (type == 5)
+    {
+        const juce::uint8 request[] = { 0xf0, 0x01, 0x25, 0x05,
+                                        (juce::uint8) (bank & 0x7f), (juce::uint8) (program & 0x7f), 0xf7 };
+        midiPorts->sendSysex (request, (int) sizeof (request));
+    }
+    else if (type == 6)
+    {
+        const juce::uint8 request[] = { 0xf0, 0x01, 0x25, 0x06, 0xf7 };
+        midiPorts->sendSysex (request, (int) sizeof (request));
+    }
+}
+
+void MidiCntrState::setEditBufferByte (int pos, int value)
+{
+    if (! juce::isPositiveAndBelow (pos, recordSize))
+        return;
+
+    const juce::ScopedLock sl (bankLock);
+
+    if (presetBank == nullptr)
+        return;
+
+    auto& editBuffer = presetBank->editBuffer;
+
+    if (editBuffer.size() < recordSize)
+        editBuffer.insertMultiple (editBuffer.size(), 0, recordSize - editBuffer.size());
+
+    editBuffer.set (pos, (juce::uint8) (value & 0xff));
+}
+
+void MidiCntrState::setMidiChannel (int channel)
+{
+    midiChannel = juce::jlimit (1, 16, channel);
+    midiPorts->resetNrpnCache();
+}
+
+//==============================================================================
+void MidiCntrState::openPort (bool isInput, int index)
+{
+    midiPorts->openDevice (isInput, index, this);
+}
+
+//==============================================================================
+int MidiCntrState::getMidiDelayMs() const noexcept
+{
+    static constexpr int fixedDelays[3][6] =
+    {
+        { 66, 62, 34, 32, 22, 20 },
+        { 67, 64, 34, 31, 23, 20 },
+        { 138, 128, 70, 64, 45, 40 }
+    };
+
+    const int mode = delayMode.load();
+    const int code = juce::jlimit (0, 5, sampleRateCode.load());
+
+    if (mode <= 99)
+        return delayList[(size_t) code].load();
+
+    if (mode == 400)
+        return delayList[6].load();
+
+    if (mode >= 401 && mode <= 403)
+        return fixedDelays[mode - 401][code];
+
+    return 0;
+}
+
+int MidiCntrState::getSampleRateCode (double rate) noexcept
+{
+    switch ((juce::int64) rate)
+    {
+        case 48100:  return 1;
+        case 88200:  return 2;
+        case 96000:  return 3;
+        case 176400: return 4;
+        case 192000: return 5;
+        default:     return 0;
+    }
+}
+
+int MidiCntrState::getSynthGlobal (int index) const noexcept
+{
+    return juce::isPositiveAndBelow (index, (int) synthGlobals.size()) ? (int) synthGlobals[(size_t) index].load() : 0;
+}

@@ -1,0 +1,380 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_events/juce_events.h>
+
+#include "model/Bank_Program.h"
+#include "model/ParamInfoTable.h"
+#include "model/ParDes.h"
+
+#include "BoundedWordQueue.h"
+#include "CntrEvent.h"
+#include "EngineListeners.h"
+#include "MIDI_PORTS_Control.h"
+#include "QonsResor.h"
+
+#include <array>
+#include <atomic>
+
+/**
+    The MIDI engine: ports, the messages to and from the synthesizer, the mirrors of its
+    three banks, the plug-in's preset bank with the edit buffer, the event list and
+    parameter-change queue for the editor and the processor, and the engine's files
+    (settings "korvadin.dat", port settings "vexqoports.dat", banks "dataDsk.mph").
+
+    Threads. Built and destroyed on the message thread. The MIDI input thread runs the
+    input callback; the audio thread calls sendNrpnCached, selectProgram, setEditBufferByte,
+    postEvent and uses the synthesizer-note buffer and note table under the MIDI lock.
+    Shared data is guarded as follows:
+      - banks A..C and the preset bank with its edit buffer: getBankLock();
+      - the synthesizer-note buffer, the note table and the listener lists: getMidiLock();
+      - the settings list: its own lock, through the settings accessors;
+      - event list and parameter-change queue: BoundedWordQueue;
+      - single values: std::atomic.
+
+    MIDI arriving before the processor has handed over the preset bank (setPresetBank) is
+    dropped; the destructor stops the input before it saves the files and frees the banks.
+*/
+class MidiCntrState final : public juce::MidiInputCallback,
+                            public juce::ChangeBroadcaster
+{
+public:
+    struct Options
+    {
+        /** The MIDI device access; null means the framework's devices (JucePortDriver). */
+        std::shared_ptr<PortDriver> portDriver;
+
+        /** The controller build's variant of the engine (selected at run time). */
+        bool controllerBuild = false;
+
+        /** -1 asks the framework's host detection; 0 or 1 forces the host-is-Logic flag. */
+        int hostIsLogic = -1;
+    };
+
+    /** Builds the engine with the framework's MIDI devices and runs initialise(). */
+    MidiCntrState();
+
+    /** Builds the engine with the given options and runs initialise(). */
+    explicit MidiCntrState (Options options);
+
+    /** Stops the MIDI input, saves the settings file, writes the bank-data file, releases
+        the banks and closes the ports. Message thread.
+    */
+    ~MidiCntrState() override;
+
+    bool isControllerBuild() const noexcept   { return controllerBuild; }
+
+    //==============================================================================
+    // Banks and the preset bank
+
+    /** Hands over the preset bank "Program Bank" (the processor creates and fills it).
+        From now on incoming MIDI is handled. Message thread, once.
+    */
+    void setPresetBank (std::unique_ptr<Bank_Program> bank);
+
+    /** The preset bank, null until setPresetBank. Hold getBankLock() while using it. */
+    Bank_Program* getPresetBank() const noexcept     { return presetBank.get(); }
+
+    /** Bank mirror 0..2 (A, B, C), null for any other index. Hold getBankLock() while using it. */
+    Bank_Program* getBank (int bank) const noexcept;
+
+    /** Guards the three bank mirrors and the preset bank with its edit buffer. Held only for
+        short copies; the audio thread takes it.
+    */
+    juce::CriticalSection& getBankLock() const noexcept   { return bankLock; }
+
+    /** A copy of the edit buffer's 256 bytes (zeros when there is no preset bank). Any thread. */
+    juce::Array<juce::uint8> getEditBufferCopy() const;
+
+    /** A copy of slot program of bank mirror bank (zeros outside). Any thread. */
+    juce::Array<juce::uint8> getProgramCopy (int bank, int program) const;
+
+    //==============================================================================
+    // Events and the parameter-change queue
+
+    static constexpr int eventListCapacity = 8192;
+    static constexpr int paramChangeListCapacity = 8192;
+
+    /** Queues one CntrEvent and calls every MidiCntrStateListener, last added first, on
+        the calling thread. Any thread; never waits for the message thread.
+    */
+    void postEvent (int type, int b, int c, int d);
+
+    /** Queues a command event for the codes 623, 624, 625 and 726 (+ arg) and calls every
+        stateListener; any other code does nothing. Any thread.
+    */
+    void postCommandEvent (int code, int arg);
+
+    /** Queues a ParamChange and sends a change message. MIDI input and message thread. */
+    void pushParameterChange (int index, int value);
+
+    /** Posted, not yet drained events. The editor drains with eventList.takeAll(). */
+    BoundedWordQueue<CntrEvent, eventListCapacity> eventList;
+
+    /** Queued host-parameter changes. The processor drains with paramChangeList.takeAll(). */
+    BoundedWordQueue<ParamChange, paramChangeListCapacity> paramChangeList;
+
+    /** Listener registration; each takes the MIDI lock and refuses duplicates. After a
+        remove returns, the listener is never called again. Message thread.
+    */
+    void addCntrStateListener (MidiCntrStateListener* listener);
+    void removeCntrStateListener (MidiCntrStateListener* listener);
+    void addStateListener (stateListener* listener);
+    void removeStateListener (stateListener* listener);
+
+    /** The engine's MIDI lock (re-entrant): the synthesizer-note buffer, the note table,
+        the processor's host-MIDI section and listener registration.
+    */
+    juce::CriticalSection& getMidiLock() const noexcept   { return midiLock; }
+
+    //==============================================================================
+    // Messages to the synthesizer
+
+    /** One program parameter as NRPN on the MIDI channel, with the send cache (see
+        MIDI_PORTS_Control::sendNrpnCached). delayMs > 0 delays it (host automation).
+        Message and audio thread; allocates nothing.
+    */
+    void sendNrpnCached (int nrpn, int value, int delayMs, double samplesPerSecond);
+
+    /** One NRPN always in full, due now (global settings). The cache then starts afresh. */
+    void sendNrpn (int nrpn, int value);
+
+    /** Makes slot program of bank mirror bank current: the edit buffer takes it and event 33
+        is posted; pushParams queues ParamChange 217 (bank) and 184 (program); sendMidi
+        sends bank select and program change. A bank outside 0..2 or a program outside
+        0..127 changes nothing. Any thread; allocates nothing.
+    */
+    void selectProgram (int bank, int program, bool sendMidi, bool pushParams);
+
+    void sendNoteOn (int channel, int note, int velocity);
+    void sendNoteOff (int channel, int note);
+
+    /** Clears globalsReceived, posts event 35 and sends F0 01 25 0E F7. */
+    void requestGlobalDump();
+
+    /** Type 5: F0 01 25 05 bank program F7; type 6: F0 01 25 06 F7; other types nothing. */
+    void requestProgramDump (int type, int bank, int program);
+
+    /** Edit-buffer byte pos (0..255) := value & FF; nothing sent or posted. Any thread. */
+    void setEditBufferByte (int pos, int value);
+
+    int getMidiChannel() const noexcept     { return midiChannel.load(); }
+
+    /** Sets the channel (1..16; others are clamped) and empties the NRPN cache. */
+    void setMidiChannel (int channel);
+
+    //==============================================================================
+    // Incoming MIDI (MIDI input thread)
+
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+    void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* data,
+                                    int numBytesSoFar, double timestamp) override;
+
+    /** Passes one message on towards the host: notes into the synthesizer-note buffer,
+        controllers, aftertouch, pressure, pitch bend and program changes as ParamChanges.
+    */
+    void forwardIncoming (const juce::MidiMessage& message);
+
+    /** One complete system-exclusive message from F0 to F7. */
+    void handleSysex (const juce::uint8* data, int length);
+
+    /** A program dump (300 bytes) or an edit-buffer dump (298 bytes). */
+    void handleProgramDump (const juce::uint8* data, int length);
+
+    /** Edit buffer := the current preset (a negative index becomes 0); event 33. */
+    void loadCurrentProgram();
+
+    /** toBank: bank mirror slot := the bytes, event 39; else edit buffer := the bytes.
+        Then event 33. Message thread.
+    */
+    void storeProgram (bool toBank, int bank, int program, const juce::uint8* data, int length);
+
+    /** The synthesizer's notes for the host, stamped with the millisecond counter at
+        arrival. Hold getMidiLock() while using it.
+    */
+    juce::MidiBuffer synthNoteBuffer;
+
+    /** One entry per MIDI note, set and cleared by the host notes passed through. Hold
+        getMidiLock().
+    */
+    std::array<juce::uint8, 128> noteTable {};
+
+    //==============================================================================
+    // Ports
+
+    /** Opens device index of that direction; the input gets this engine as callback.
+        Opening closes the port that direction had open before. Message thread.
+    */
+    void openPort (bool isInput, int index);
+
+    MIDI_PORTS_Control& getPorts() const noexcept   { return *midiPorts; }
+
+    //==============================================================================
+    // Settings (korvadin.dat)
+
+    static constexpr int numStoredSettings = 50;
+    static constexpr int numRunningSettings = 82;
+
+    /** 0 loads the file into the list, 1 saves the list into it. Any thread; serialised. */
+    void loadOrSaveSettings (int mode);
+
+    /** The list := the 50 defaults. */
+    void setDefaultSettings();
+
+    /** The file text of a list: "^|" item "|^" for each item. */
+    static juce::String joinSettings (const juce::StringArray& list);
+
+    /** The items of a settings file's text; fewer than 3 items means the text is unusable. */
+    static juce::StringArray splitSettings (const juce::String& text);
+
+    /** The 50 default items. */
+    static juce::StringArray getDefaultSettings();
+
+    juce::String getSettingsItem (int index) const;
+
+    /** Replaces item index; an index at or past the end appends. Any thread. */
+    void setSettingsItem (int index, const juce::String& text);
+
+    /** The item converted as the settings are read: leading blanks, sign, digits; else 0. */
+    int getSettingsItemAsInt (int index) const;
+
+    juce::StringArray getSettingsList() const;
+    int getNumSettingsItems() const;
+
+    //==============================================================================
+    // Port settings (vexqoports.dat); message thread
+
+    /** 0 loads the file into the list, 1 saves the list. */
+    void loadPortSettings (int mode);
+    void savePortSettings();
+
+    /** Parses a port settings file into the list; returns the SysEx size value read, or 0. */
+    static int parsePortSettings (const juce::MemoryBlock& bytes, juce::StringArray& list);
+
+    /** The file's bytes for a list. */
+    static juce::MemoryBlock makePortSettingsBytes (const juce::StringArray& list);
+
+    juce::StringArray portSettings;
+
+    //==============================================================================
+    // Files
+
+    /** "TavrelSettings" in the parent of the user's application-data folder. */
+    static juce::File getSettingsFolder();
+    static juce::File getSettingsFile();
+    static juce::File getPortSettingsFile();
+    static juce::File getBankDataFile();
+
+    /** Replaces the file's content by the block: written to a temporary file beside it and
+        moved over it, creating missing folders. On failure the old file stays as it was.
+    */
+    static void writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file);
+
+    /** The bank-data file's content for the three bank mirrors (98331 bytes). */
+    juce::MemoryBlock createBankDataBlock() const;
+
+    /** Fills the three bank mirrors from a bank-data file's content: complete program
+        records from the data, every record it lacks from the factory banks. Data shorter
+        than 1001 bytes gives the factory banks.
+    */
+    void loadBanksFromData (const juce::MemoryBlock& data);
+
+    static constexpr int bankDataFileSize = 98331;
+    static constexpr int bankDataHeaderSize = 14;
+    static constexpr int minimumBankDataSize = 1001;
+
+    //==============================================================================
+    // Latency
+
+    /** The MIDI delay in milliseconds from DelayMode and SampleRateCode. Any thread. */
+    int getMidiDelayMs() const noexcept;
+
+    /** 48100 -> 1, 88200 -> 2, 96000 -> 3, 176400 -> 4, 192000 -> 5, any other -> 0. */
+    static int getSampleRateCode (double sampleRate) noexcept;
+
+    //==============================================================================
+    // Values shared with the processor and the editor
+
+    ParamInfoTable paramInfo;
+    ParDes parDes;
+    QonsResor qonsResor;
+
+    std::array<std::atomic<juce::uint8>, 100> synthGlobals {};
+    int getSynthGlobal (int index) const noexcept;
+
+    std::atomic<bool> globalsReceived { false };
+    std::atomic<int> synthBank { 0 }, synthProgram { 0 };
+    std::atomic<int> currentPresetIndex { -1 };
+
+    std::atomic<bool> transferBusy { false }, bankReceiving { false };
+    std::atomic<int> transferMode { TransferMode::idle };
+
+    std::atomic<bool> connectionCheckShown { false };
+    std::atomic<int> connectionRound { 0 }, connectionTry { 0 };
+    std::atomic<bool> settingsWereReset { false };
+    std::atomic<bool> editorOpenedOnce { false };
+    std::atomic<bool> useLoadedData { false };
+
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<int> blockSize { 0 };
+    std::atomic<int> sampleRateCode { 0 };
+    std::atomic<int> delayMode { 0 };
+    std::array<std::atomic<int>, 7> delayList {};
+    std::atomic<bool> hostIsLogic { false };
+
+    std::atomic<bool> clockOn { false };
+    std::atomic<bool> hostToSynthThru { true };
+    std::atomic<bool> synthToHostThru { false };
+    std::atomic<bool> inputActivity { false }, outputActivity { false };
+
+    std::atomic<int> keyOctave { 2 };
+    std::atomic<int> keyVelocity { 100 };
+    std::atomic<float> uiScale { 1.0f };
+
+private:
+    //==============================================================================
+    void initialise();
+    void openSavedPort (bool isInput);
+    void applyNrpn();
+    void collectSysex (const juce::MidiMessage& message);
+    void handleGlobalDump (const juce::uint8* data, int length);
+    void saveSettingsLocked();
+    void writePortSettingsFile();
+    void stopIncoming();
+
+    const bool controllerBuild;
+    const int hostIsLogicOverride;
+    std::shared_ptr<PortDriver> portDriver;
+    std::unique_ptr<MIDI_PORTS_Control> midiPorts;
+
+    mutable juce::CriticalSection bankLock;
+    juce::OwnedArray<Bank_Program> banks;
+    std::unique_ptr<Bank_Program> presetBank;
+
+    mutable juce::CriticalSection midiLock;
+    juce::Array<MidiCntrStateListener*> cntrStateListeners;
+    juce::Array<stateListener*> stateListeners;
+
+    // Held while listeners are called; removal takes it too, so a removed listener is
+    // never called afterwards.
+    mutable juce::CriticalSection listenerCallLock;
+
+    mutable juce::CriticalSection settingsLock;
+    juce::StringArray settingsList;
+
+    std::atomic<int> midiChannel { 1 };
+
+    // Incoming MIDI is handled only between setPresetBank and the start of destruction;
+    // callbacksInFlight lets the destructor wait for a callback that is still running.
+    std::atomic<bool> acceptingInput { false };
+    std::atomic<int> callbacksInFlight { 0 };
+
+    // MIDI input thread only.
+    juce::uint8 nrpnParamMsb = 0, nrpnParamLsb = 0, nrpnValueMsb = 0, nrpnValueLsb = 0;
+    static constexpr int sysexCapacity = 4096;
+    std::array<juce::uint8, sysexCapacity> sysexBuffer {};
+    int sysexLength = 0;
+    juce::MidiBuffer noteTrimBuffer;   // guarded by midiLock
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
+};

@@ -1,0 +1,427 @@
+#include "MidiCntrState.h"
+
+namespace
+{
+    constexpr juce::int64 maxSettingsFileSize = 1024 * 1024;
+    constexpr juce::int64 maxPortSettingsFileSize = 64 * 1024;
+
+    const char* const bankDataHeader  = "*Rized  Data >";
+    const char* const bankDataTrailer = "< Rized  Data";
+
+    // Leading blanks, an optional sign and the digits that follow; 0 without digits.
+    int parseLeadingInt (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+
+        while (! p.isEmpty() && juce::CharacterFunctions::isWhitespace (*p))
+            ++p;
+
+        bool negative = false;
+
+        if (*p == '-' || *p == '+')
+        {
+            negative = *p == '-';
+            ++p;
+        }
+
+        juce::int64 value = 0;
+
+        while (! p.isEmpty() && juce::CharacterFunctions::isDigit (*p))
+        {
+            value = juce::jmin ((juce::int64) std::numeric_limits<int>::max() + 1,
+                                value * 10 + (*p - '0'));
+            ++p;
+        }
+
+        if (negative)
+            value = -value;
+
+        return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                                   (juce::int64) std::numeric_limits<int>::max(), value);
+    }
+
+    // One character per byte; the text ends at the first zero byte.
+    juce::String bytesToText (const juce::uint8* data, int start, int end)
+    {
+        juce::String text;
+
+        for (int i = start; i < end; ++i)
+        {
+            if (data[i] == 0)
+                break;
+
+            text += juce::String::charToString ((juce::juce_wchar) data[i]);
+        }
+
+        return text;
+    }
+
+    bool readWholeFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& result)
+    {
+        result.reset();
+
+        if (! file.existsAsFile() || file.getSize() > maxSize)
+            return false;
+
+        return file.loadFileAsData (result);
+    }
+}
+
+//==============================================================================
+juce::File MidiCntrState::getSettingsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+               .getParentDirectory()
+               .getChildFile ("TavrelSettings");
+}
+
+juce::File MidiCntrState::getSettingsFile()       { return getSettingsFolder().getChildFile ("korvadin.dat"); }
+juce::File MidiCntrState::getPortSettingsFile()   { return getSettingsFolder().getChildFile ("vexqoports.dat"); }
+juce::File MidiCntrState::getBankDataFile()       { return getSettingsFolder().getChildFile ("dataDsk.mph"); }
+
+void MidiCntrState::writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file)
+{
+    if (file == juce::File() || file.isDirectory())
+        return;
+
+    if (! file.getParentDirectory().createDirectory())
+        return;
+
+    juce::TemporaryFile temp (file);
+
+    {
+        juce::FileOutputStream stream (temp.getFile(), 8192);
+
+        if (! stream.openedOk())
+            return;
+
+        if (block.getSize() > 0 && ! stream.write (block.getData(), block.getSize()))
+            return;
+
+        stream.flush();
+
+        if (stream.getStatus().failed())
+            return;
+    }
+
+    temp.overwriteTargetFileWithTemporary();
+}
+
+//==============================================================================
+juce::StringArray MidiCntrState::getDefaultSettings()
+{
+    juce::StringArray list { "3.0.0", "-1", "-1", "-1", "100", "0", "", "", "1" };
+
+    while (list.size() < numStoredSettings)
+        list.add ("0");
+
+    return list;
+}
+
+void MidiCntrState::setDefaultSettings()
+{
+    const juce::ScopedLock sl (settingsLock);
+    settingsList = getDefaultSettings();
+}
+
+juce::String MidiCntrState::joinSettings (const juce::StringArray& list)
+{
+    juce::String text;
+
+    for (auto& item : list)
+        text << "^|" << item << "|^";
+
+    return text;
+}
+
+juce::StringArray MidiCntrState::splitSettings (const juce::String& text)
+{
+    juce::StringArray items;
+    const int length = text.length();
+    int p = 0;
+
+    while (p < length)
+    {
+        const int a = text.indexOf (p, "^|");
+        const int b = text.indexOf (p, "|^");
+
+        if (a < 0 || b <= 0)
+            break;
+
+        items.add (b < a + 2 ? juce::String() : text.substring (a + 2, b));
+        p = b + 1;
+    }
+
+    return items;
+}
+
+void MidiCntrState::loadOrSaveSettings (int mode)
+{
+    const juce::ScopedLock sl (settingsLock);
+    const auto file = getSettingsFile();
+
+    if (! file.existsAsFile())
+    {
+        // On a save the list in memory is what must reach the file.
+        if (mode != 1 || settingsList.isEmpty())
+            settingsList = getDefaultSettings();
+
+        saveSettingsLocked();
+
+        if (mode == 1)
+            return;
+    }
+
+    if (! file.existsAsFile())
+        return;
+
+    if (mode == 1)
+    {
+        saveSettingsLocked();
+        return;
+    }
+
+    if (mode != 0)
+        return;
+
+    juce::MemoryBlock data;
+    juce::String text;
+
+    if (readWholeFile (file, maxSettingsFileSize, data))
+        text = juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
+
+    if (text.length() < 6)
+        text.clear();
+
+    const auto items = text.isEmpty() ? juce::StringArray() : splitSettings (text);
+
+    if (items.size() > 2)
+    {
+        settingsList.clearQuick();
+
+        for (int i = 0; i < juce::jmin (items.size(), (int) numStoredSettings); ++i)
+            settingsList.add (items[i]);
+
+        while (settingsList.size() < numStoredSettings)
+            settingsList.add ("0");
+    }
+    else
+    {
+        settingsList = getDefaultSettings();
+        settingsWereReset = true;
+    }
+}
+
+void MidiCntrState::saveSettingsLocked()
+{
+    const auto text = joinSettings (settingsList);
+    writeBlockToFile (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), getSettingsFile());
+}
+
+juce::String MidiCntrState::getSettingsItem (int index) const
+{
+    const juce::ScopedLock sl (settingsLock);
+    return settingsList[index];
+}
+
+void MidiCntrState::setSettingsItem (int index, const juce::String& text)
+{
+    if (index < 0)
+        return;
+
+    const juce::ScopedLock sl (settingsLock);
+
+    if (index < settingsList.size())
+        settingsList.set (index, text);
+    else
+        settingsList.add (text);
+}
+
+int MidiCntrState::getSettingsItemAsInt (int index) const
+{
+    return parseLeadingInt (getSettingsItem (index));
+}
+
+juce::StringArray MidiCntrState::getSettingsList() const
+{
+    const juce::ScopedLock sl (settingsLock);
+    return settingsList;
+}
+
+int MidiCntrState::getNumSettingsItems() const
+{
+    const juce::ScopedLock sl (settingsLock);
+    return settingsList.size();
+}
+
+//==============================================================================
+juce::MemoryBlock MidiCntrState::makePortSettingsBytes (const juce::StringArray& list)
+{
+    juce::MemoryBlock bytes;
+    const juce::uint8 separators[] = { 0x0f, 0x10, 0x11, 0x12 };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        for (auto p = list[i].getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            const auto byte = (juce::uint8) (*p & 0xff);
+            bytes.append (&byte, 1);
+        }
+
+        bytes.append (separators + i, 1);
+    }
+
+    return bytes;
+}
+
+int MidiCntrState::parsePortSettings (const juce::MemoryBlock& block, juce::StringArray& list)
+{
+    const auto* data = static_cast<const juce::uint8*> (block.getData());
+    const int size = (int) block.getSize();
+
+    while (list.size() < 4)
+        list.add (list.size() < 3 ? "NONE" : "0");
+
+    auto lastPosition = [&] (juce::uint8 separator)
+    {
+        for (int i = size; --i >= 0;)
+            if (data[i] == separator)
+                return i;
+
+        return 0;
+    };
+
+    const int p15 = lastPosition (0x0f);
+    const int p16 = lastPosition (0x10);
+    const int p17 = lastPosition (0x11);
+    const int p18 = lastPosition (0x12);
+
+    if (p15 != 0)
+        list.set (0, bytesToText (data, 0, p15));
+
+    // Separators out of order leave the items between them as they were.
+    if (p17 != 0 && p15 < p16 && p16 < p17)
+    {
+        list.set (1, bytesToText (data, p15 + 1, p16));
+        list.set (2, bytesToText (data, p16 + 1, p17));
+    }
+
+    list.set (3, "0");
+    int value = 0;
+
+    if (p18 != 0 && p17 < p18)
+    {
+        value = parseLeadingInt (bytesToText (data, p17 + 1, p18));
+        list.set (3, juce::String (value));
+    }
+
+    return value;
+}
+
+void MidiCntrState::loadPortSettings (int mode)
+{
+    if (portSettings.isEmpty())
+        portSettings = { "NONE", "NONE", "NONE", "0" };
+
+    const auto file = getPortSettingsFile();
+
+    if (! file.existsAsFile())
+    {
+        savePortSettings();
+        return;
+    }
+
+    if (mode == 1)
+    {
+        savePortSettings();
+        return;
+    }
+
+    if (mode != 0)
+        return;
+
+    juce::MemoryBlock data;
+
+    if (! readWholeFile (file, maxPortSettingsFileSize, data))
+        return;
+
+    if (data.getSize() < 3)
+    {
+        savePortSettings();
+        return;
+    }
+
+    const int value = parsePortSettings (data, portSettings);
+
+    if (value != 0)
+        midiPorts->sysexSizeSetting = value;
+}
+
+void MidiCntrState::savePortSettings()
+{
+    while (portSettings.size() < 4)
+        portSettings.add (portSettings.size() < 3 ? "NONE" : "0");
+
+    portSettings.set (3, juce::String (midiPorts != nullptr ? midiPorts->sysexSizeSetting.load() : 0));
+    writeBlockToFile (makePortSettingsBytes (portSettings), getPortSettingsFile());
+}
+
+//==============================================================================
+juce::MemoryBlock MidiCntrState::createBankDataBlock() const
+{
+    juce::MemoryBlock block;
+    block.append (bankDataHeader, 14);
+
+    {
+        const juce::ScopedLock sl (bankLock);
+
+        for (int k = 0; k < 3; ++k)
+        {
+            juce::MemoryBlock bankBytes ((size_t) ProgramRecord::bankSize, true);
+
+            if (auto* bank = getBank (k))
+                bankBytes.copyFrom (bank->bankData.getRawDataPointer(), 0,
+                                    (size_t) juce::jmin (bank->bankData.size(), (int) ProgramRecord::bankSize));
+
+            block.append (bankBytes.getData(), bankBytes.getSize());
+        }
+    }
+
+    block.append (bankDataTrailer, 13);
+    return block;
+}
+
+void MidiCntrState::loadBanksFromData (const juce::MemoryBlock& data)
+{
+    const juce::ScopedLock sl (bankLock);
+    const int size = (int) data.getSize();
+    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+
+    for (int k = 0; k < banks.size(); ++k)
+    {
+        auto* bank = banks.getUnchecked (k);
+        const int bankStart = bankDataHeaderSize + k * ProgramRecord::bankSize;
+
+        if (size >= minimumBankDataSize && size >= bankStart + ProgramRecord::bankSize)
+        {
+            bank->loadBankFromData (k, data);
+            continue;
+        }
+
+        bank->loadFactoryBank (k);
+
+        if (size < minimumBankDataSize)
+            continue;
+
+        // A short file: its complete records, the factory's for the rest.
+        for (int slot = 0; slot < ProgramRecord::numSlots; ++slot)
+        {
+            const int start = bankStart + slot * ProgramRecord::numBytes;
+
+            if (start + ProgramRecord::numBytes > size)
+                break;
+
+            bank->setProgram (slot, juce::Array<juce::uint8> (bytes + start, ProgramRecord::numBytes));
+        }
+    }
+}

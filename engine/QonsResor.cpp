@@ -1,0 +1,80 @@
+#include "QonsResor.h"
+
+#if __has_include(<TavrelImages.h>)
+ #include <TavrelImages.h>
+ #define TAVREL_HAS_IMAGES 1
+#else
+ #define TAVREL_HAS_IMAGES 0
+#endif
+
+namespace
+{
+    struct PictureSpec
+    {
+        const char* fileName;
+        int width, height;
+        juce::uint32 colour;
+    };
+
+    constexpr PictureSpec pictureSpecs[] =
+    {
+        { "KeyboardStrip.png", 1440, 78,  0xff202020 },
+        { "WhiteKey.png",      25,   152, 0xfff4f4f0 },
+        { "WhiteKeyDown.png",  25,   152, 0xffc8d0dc },
+        { "BlackKey.png",      16,   100, 0xff101010 },
+        { "BlackKeyDown.png",  16,   100, 0xff505a68 }
+    };
+
+    juce::Image loadPicture (const PictureSpec& spec)
+    {
+       #if TAVREL_HAS_IMAGES
+        for (int i = 0; i < TavrelImages::namedResourceListSize; ++i)
+        {
+            if (juce::String (TavrelImages::originalFilenames[i]) == spec.fileName)
+            {
+                int size = 0;
+
+                if (auto* data = TavrelImages::getNamedResource (TavrelImages::namedResourceList[i], size))
+                {
+                    auto image = juce::ImageCache::getFromMemory (data, size);
+
+                    if (image.isValid())
+                        return image;
+                }
+            }
+        }
+       #endif
+
+        juce::Image plain (juce::Image::ARGB, spec.width, spec.height, true);
+        plain.clear (plain.getBounds(), juce::Colour (spec.colour));
+        return plain;
+    }
+}
+
+QonsResor::QonsResor()
+{
+    for (size_t k = 0; k < pictures.size(); ++k)
+        pictures[k] = loadPicture (pictureSpecs[k]);
+}
+
+QonsResor::~QonsResor()
+{
+    for (auto k = pictures.size(); k > 0; --k)
+        pictures[k - 1] = {};
+}
+
+juce::Image QonsResor::getPicture (int k) const
+{
+    if (k < 1 || k > (int) pictures.size())
+        return {};
+
+    return pictures[(size_t) k - 1];
+}
+
+const char* QonsResor::getPictureFileName (int k) noexcept
+{
+    if (k < 1 || k > 5)
+        return "";
+
+    return pictureSpecs[k - 1].fileName;
+}
