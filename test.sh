@@ -16,23 +16,33 @@ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_BUILD_PLUGIN
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure
 
+# Builds those of the given test targets that exist in the build folder.
+build_existing()
+{
+    local dir=$1; shift
+    local targets=() target
+    local available
+    available=$(cmake --build "$dir" --target help)
+    for target in "$@"; do
+        if grep -q -w "$target" <<<"$available"; then
+            targets+=("$target")
+        fi
+    done
+    [ ${#targets[@]} -eq 0 ] && return 1
+    cmake --build "$dir" --target "${targets[@]}" -j "$jobs"
+}
+
 echo "== Model under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DTAVREL_BUILD_PLUGINS=OFF \
     -DTAVREL_SANITIZE=address,undefined
-cmake --build build/asan --target tavrel_model_tests -j "$jobs"
-ctest --test-dir build/asan -L model --output-on-failure
+if build_existing build/asan tavrel_model_tests; then
+    ctest --test-dir build/asan -L model --output-on-failure
+fi
 
 echo "== Engine and processor under ThreadSanitizer"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTAVREL_BUILD_PLUGINS=OFF \
     -DTAVREL_SANITIZE=thread
-tsan_targets=()
-for target in tavrel_engine_tests tavrel_processor_tests; do
-    if cmake --build build/tsan --target help | grep -q "$target"; then
-        tsan_targets+=("$target")
-    fi
-done
-if [ ${#tsan_targets[@]} -gt 0 ]; then
-    cmake --build build/tsan --target "${tsan_targets[@]}" -j "$jobs"
+if build_existing build/tsan tavrel_engine_tests tavrel_processor_tests; then
     TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
         ctest --test-dir build/tsan -L "engine|processor" --output-on-failure
 fi
