@@ -740,6 +740,49 @@ namespace
     }
 
     //==============================================================================
+    // Window buttons of the library window's title strip: 53 x 17, three cells of
+    // 16 x 17 at x 0, 18 and 36 (close, minimise, move); the close cell is the one used.
+    juce::Image makeWindowButtons (bool lit)
+    {
+        auto image = makeImage (53, 17);
+        juce::Graphics g (image);
+
+        for (int cell = 0; cell < 3; ++cell)
+        {
+            juce::Rectangle<float> body ((float) cell * 18.0f + 0.5f, 0.5f, 15.0f, 16.0f);
+            g.setGradientFill (lit ? verticalGradient (Palette::amberBright, body.getY(), Palette::amberDeep, body.getBottom())
+                                   : verticalGradient (Palette::metalMid, body.getY(), Palette::metalDark, body.getBottom()));
+            g.fillRoundedRectangle (body, 3.0f);
+            g.setColour (juce::Colours::black);
+            g.drawRoundedRectangle (body, 3.0f, 1.0f);
+
+            const auto c = body.getCentre();
+            g.setColour (lit ? Palette::graphiteBlack : Palette::edgeLight);
+
+            if (cell == 0)
+            {
+                juce::Path cross;
+                cross.startNewSubPath (c.x - 3.5f, c.y - 3.5f);
+                cross.lineTo (c.x + 3.5f, c.y + 3.5f);
+                cross.startNewSubPath (c.x + 3.5f, c.y - 3.5f);
+                cross.lineTo (c.x - 3.5f, c.y + 3.5f);
+                g.strokePath (cross, juce::PathStrokeType (1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+            }
+            else if (cell == 1)
+            {
+                g.fillRect (c.x - 4.0f, c.y + 2.0f, 8.0f, 1.8f);
+            }
+            else
+            {
+                for (int i = -1; i <= 1; ++i)
+                    g.fillRect (c.x - 4.0f, c.y + (float) i * 3.0f - 0.7f, 8.0f, 1.4f);
+            }
+        }
+
+        return image;
+    }
+
+    //==============================================================================
     struct Picture
     {
         const char* fileName;
@@ -770,6 +813,8 @@ namespace
             { "slider_pressed.png",   [] { return makeSlider (true); } },
             { "editor_logo_top.png",         makeTopLogo },
             { "editor_logo_bottom.png",      makeBottomLogo },
+            { "window_buttons.png",          [] { return makeWindowButtons (false); } },
+            { "window_buttons_lit.png",      [] { return makeWindowButtons (true); } },
         };
     }
 
