@@ -1,28 +1,806 @@
 #include "TavrelAudioProcessor.h"
 
-TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild)
+#include "HostParameters.h"
+#include "HostStateBlocks.h"
+#include "TavrelAudioProcessorEditor.h"
+
+#include <cmath>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+constexpr int editorDesignWidth = 1148;
+
+bool isOnMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+/** Controllers that host MIDI thru leaves out: the synthesizer's NRPN registers, bank select. */
+bool isHeldBackFromThru (const juce::uint8* data, int numBytes) noexcept
+{
+    const auto kind = data[0] & 0xf0;
+
+    if (data[0] < 0xf0 && kind == 0xc0)
+        return true;
+
+    if (data[0] < 0xf0 && kind == 0xb0 && numBytes >= 2)
+    {
+        const auto controller = data[1];
+        return controller == 6 || controller == 32 || controller == 38 || controller == 98 || controller == 99;
+    }
+
+    return false;
+}
+} // namespace
+
+//==============================================================================
+MidiCntrState::Options TavrelAudioProcessor::makeEngineOptions (bool controllerBuild,
+                                                                std::shared_ptr<PortDriver> driver,
+                                                                int hostIsLogic)
+{
+    MidiCntrState::Options options;
+    options.portDriver = std::move (driver);
+    options.controllerBuild = controllerBuild;
+    options.hostIsLogic = hostIsLogic;
+    return options;
+}
+
+TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, std::shared_ptr<PortDriver> portDriver, int hostIsLogic)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), false)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), false)),
-      controllerBuild (isControllerBuild)
+      controllerBuild (isControllerBuild),
+      engine (makeEngineOptions (isControllerBuild, std::move (portDriver), hostIsLogic))
 {
+    hostPosition.resetToDefault();
+
+    for (auto& value : controllerValues)
+        value = 0;
+
+    controllerValues[(size_t) HostParameterIndex::volume] = 100;
+
+    engine.addChangeListener (this);
+
+    clockBuffer.ensureSize (clockBufferBytes);
+    thruBuffer.ensureSize (thruBufferBytes);
+    pendingGestures.ensureStorageAllocated (HostParameters::numParameters);
+    drainedChanges.ensureStorageAllocated (MidiCntrState::paramChangeListCapacity);
+    drainedEvents.ensureStorageAllocated (audioThreadEvents.getCapacity());
+
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        if (display->userArea.getWidth() < editorDesignWidth)
+        {
+            editorWidth = 975;
+            editorHeight = 595;
+        }
+    }
+
+    setLatencySamples (0);
+
+    auto presetBank = std::make_unique<Bank_Program> ("Program Bank");
+    presetBank->initialiseWithDefaultPrograms();
+
+    // From here on the engine handles incoming MIDI.
+    engine.setPresetBank (std::move (presetBank));
+
+    audioEventDrain.startTimer (audioEventDrainMs);
 }
 
-TavrelAudioProcessor::~TavrelAudioProcessor() = default;
+TavrelAudioProcessor::~TavrelAudioProcessor()
+{
+    // Nothing may call back into a half-destroyed processor: timers, the engine's change
+    // messages and the MIDI input stop before any member goes.
+    audioEventDrain.stopTimer();
+    stopTimer();
+    engine.removeChangeListener (this);
+    engine.getPorts().closeInput();
 
-void TavrelAudioProcessor::setParameterFromEditor (int, int, bool, bool) {}
+    endAllGestures();
+}
 
+//==============================================================================
 const juce::String TavrelAudioProcessor::getName() const
 {
     return "Zeriz ORU";
 }
 
-void TavrelAudioProcessor::prepareToPlay (double, int) {}
-
-void TavrelAudioProcessor::releaseResources() {}
-
-void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+int TavrelAudioProcessor::getSampleRateCode (double sampleRate) noexcept
 {
-    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    switch ((int) sampleRate)
+    {
+        case 48000:  return 1;
+        case 88200:  return 2;
+        case 96000:  return 3;
+        case 176400: return 4;
+        case 192000: return 5;
+        default:     return 0;
+    }
 }
+
+int TavrelAudioProcessor::getMidiDelayMs() const noexcept
+{
+    return controllerBuild ? 0 : engine.getMidiDelayMs();
+}
+
+int TavrelAudioProcessor::getControllerValue (int index) const noexcept
+{
+    if (index < HostParameterIndex::program || index >= HostParameters::numParameters)
+        return 0;
+
+    return controllerValues[(size_t) index].load();
+}
+
+bool TavrelAudioProcessor::isGestureOpen (int index) const noexcept
+{
+    return juce::isPositiveAndBelow (index, (int) gestureOpen.size()) && gestureOpen[(size_t) index] != 0;
+}
+
+//==============================================================================
+void TavrelAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    const auto rate = std::floor (juce::jmax (0.0, sampleRate));
+    engine.sampleRate = rate;
+    engine.sampleRateCode = getSampleRateCode (rate);
+    engine.blockSize = maximumBlockSize;
+
+    setLatencySamples (0);
+
+    releaseResources();
+}
+
+void TavrelAudioProcessor::releaseResources()
+{
+    if (! controllerBuild)
+    {
+        const juce::SpinLock::ScopedLockType sl (clockLock);
+        clockState.setClockEnabled (engine.clockOn.load());
+    }
+
+    const juce::ScopedLock sl (engine.getMidiLock());
+    engine.noteTable.fill (0);
+    engine.synthNoteBuffer.clear();
+}
+
+void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    if (! controllerBuild)
+    {
+        auto rate = std::floor (getSampleRate());
+
+        if (! (rate > 0.0))
+            rate = engine.sampleRate.load();
+
+        if (rate != engine.sampleRate.load())
+        {
+            engine.sampleRate = rate;
+            engine.sampleRateCode = getSampleRateCode (rate);
+        }
+
+        engine.blockSize = numSamples;
+
+        updateHostPosition();
+        sendClock (rate, numSamples);
+
+        const juce::ScopedLock sl (engine.getMidiLock());
+        handleHostMidi (midi, rate);
+        midi.clear();
+        moveSynthNotesToHost (midi, numSamples);
+    }
+    else
+    {
+        const juce::ScopedLock sl (engine.getMidiLock());
+        midi.clear();
+        moveSynthNotesToHost (midi, numSamples);
+    }
+
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+}
+
+void TavrelAudioProcessor::updateHostPosition()
+{
+    hostPosition.resetToDefault();
+
+    auto* playHead = getPlayHead();
+
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    hostPosition.bpm = position->getBpm().orFallback (120.0);
+    hostPosition.ppqPosition = position->getPpqPosition().orFallback (0.0);
+    hostPosition.isPlaying = position->getIsPlaying();
+    hostPosition.isRecording = position->getIsRecording();
+    hostPosition.isLooping = position->getIsLooping();
+
+    if (const auto loop = position->getLoopPoints())
+    {
+        hostPosition.ppqLoopStart = loop->ppqStart;
+        hostPosition.ppqLoopEnd = loop->ppqEnd;
+    }
+}
+
+void TavrelAudioProcessor::sendClock (double rate, int numSamples)
+{
+    const juce::SpinLock::ScopedLockType sl (clockLock);
+    auto& ports = engine.getPorts();
+
+    if (! ports.isOutputOpen())
+        return;
+
+    clockState.setClockEnabled (engine.clockOn.load());
+    clockBuffer.clear();
+    clockState.process (hostPosition, rate, numSamples, clockBuffer, clockBufferBytes / ClockMessages::bytesPerEvent);
+
+    if (clockBuffer.isEmpty())
+        return;
+
+    engine.outputActivity = true;
+    ports.sendBlock (clockBuffer, juce::Time::getMillisecondCounterHiRes() + getMidiDelayMs(), rate);
+    clockBuffer.clear();
+}
+
+void TavrelAudioProcessor::handleHostMidi (const juce::MidiBuffer& midi, double rate)
+{
+    auto& ports = engine.getPorts();
+    const bool thru = engine.hostToSynthThru.load() && ports.isOutputOpen();
+
+    thruBuffer.clear();
+
+    for (const auto metadata : midi)
+    {
+        const auto* data = metadata.data;
+        const auto numBytes = metadata.numBytes;
+
+        if (numBytes < 1)
+            continue;
+
+        const int status = data[0];
+        const int kind = status & 0xf0;
+        const int channel = status < 0xf0 ? (status & 0x0f) + 1 : 0;
+        const int first = numBytes > 1 ? data[1] : 0;
+        const int second = numBytes > 2 ? data[2] : 0;
+        const bool isChannelMessage = status >= 0x80 && status < 0xf0;
+
+        if (thru && ! isHeldBackFromThru (data, numBytes))
+        {
+            // Grows only past thruBufferBytes of MIDI in one block.
+            thruBuffer.addEvent (data, numBytes, metadata.samplePosition);
+
+            if (isChannelMessage && (kind == 0x90 || kind == 0x80) && numBytes >= 3)
+                engine.noteTable[(size_t) (first & 0x7f)] = (juce::uint8) (kind == 0x90 && second > 0 ? 1 : 0);
+        }
+
+        if (! isChannelMessage)
+            continue;
+
+        switch (kind)
+        {
+            case 0xb0:
+                if (first == 32)
+                {
+                    if (second != engine.synthBank.load())
+                        selectSynthProgram (second, engine.synthProgram.load());
+                }
+                else if (first != 0)
+                {
+                    queueEvent (EventType::controller, channel, first, second);
+                }
+                break;
+
+            case 0xc0:
+                if ((first & 0x7f) != engine.synthProgram.load())
+                    selectSynthProgram (engine.synthBank.load(), first & 0x7f);
+                break;
+
+            case 0x90:
+                if (second > 0)
+                    queueEvent (EventType::noteOn, channel, first, second);
+                else
+                    queueEvent (EventType::noteOff, channel, first, 0);
+                break;
+
+            case 0x80:
+                queueEvent (EventType::noteOff, channel, first, 0);
+                break;
+
+            case 0xe0:
+                queueEvent (EventType::pitchBend, channel, 0, second);
+                break;
+
+            default:
+                break;
+        }
+    }
+
+    // One buffer and one start time for the whole block keeps the host's order: a note
+    // off never overtakes its note on.
+    if (! thruBuffer.isEmpty())
+    {
+        engine.outputActivity = true;
+        ports.sendBlock (thruBuffer, juce::Time::getMillisecondCounterHiRes() + getMidiDelayMs(), rate);
+        thruBuffer.clear();
+    }
+}
+
+void TavrelAudioProcessor::moveSynthNotesToHost (juce::MidiBuffer& midi, int numSamples)
+{
+    auto& notes = engine.synthNoteBuffer;
+
+    // A block without samples has no position for them: they wait for the next block.
+    if (notes.isEmpty() || numSamples <= 0)
+        return;
+
+    const auto first = (juce::int64) notes.getFirstEventTime();
+    const auto last = (juce::int64) notes.getLastEventTime();
+    const auto scale = (double) numSamples / (double) (last - first + 1);
+
+    for (const auto metadata : notes)
+    {
+        const auto position = std::nearbyint ((double) ((juce::int64) metadata.samplePosition - first) * scale);
+        midi.addEvent (metadata.data, metadata.numBytes, juce::jlimit (0, numSamples - 1, (int) position));
+    }
+
+    notes.clear();
+}
+
+//==============================================================================
+void TavrelAudioProcessor::queueEvent (int type, int b, int c, int d) noexcept
+{
+    audioThreadEvents.push (CntrEventWord::make (type, b, c, d));
+}
+
+void TavrelAudioProcessor::deliverAudioThreadEvents()
+{
+    drainedEvents.clearQuick();
+    audioThreadEvents.takeAll (drainedEvents);
+
+    for (auto word : drainedEvents)
+        engine.postEvent (CntrEventWord::getType (word), CntrEventWord::getChannel (word),
+                          CntrEventWord::getFirst (word), CntrEventWord::getSecond (word));
+}
+
+void TavrelAudioProcessor::selectSynthProgram (int bank, int program) noexcept
+{
+    if (! juce::isPositiveAndBelow (bank, 3) || ! juce::isPositiveAndBelow (program, 128))
+        return;
+
+    engine.synthBank = bank;
+    engine.synthProgram = program;
+
+    {
+        const juce::ScopedLock sl (engine.getBankLock());
+        auto* mirror = engine.getBank (bank);
+        auto* presetBank = engine.getPresetBank();
+
+        if (mirror != nullptr && presetBank != nullptr)
+        {
+            const auto offset = program * HostStateBlocks::programSize;
+            const auto available = juce::jlimit (0, HostStateBlocks::programSize, mirror->bankData.size() - offset);
+            presetBank->setEditBuffer (available > 0 ? mirror->bankData.begin() + offset : nullptr, available);
+        }
+    }
+
+    queueEvent (EventType::editBufferReloaded, 0, 0, 0);
+
+    auto& ports = engine.getPorts();
+    const auto channel = engine.getMidiChannel();
+    ports.sendController (channel, 32, bank);
+
+    if (ports.isOutputOpen())
+        ports.sendMessageNow (juce::MidiMessage (MIDI_PORTS_Control::makeStatus (0xc0, channel), program & 0x7f));
+}
+
+void TavrelAudioProcessor::sendAftertouchOrPressure (int status, int firstData, int secondData)
+{
+    const auto channel = engine.getMidiChannel();
+    auto& ports = engine.getPorts();
+
+    if (channel < 0 || channel > 16 || ! ports.isOutputOpen())
+        return;
+
+    const auto statusByte = status + juce::jmax (0, channel - 1);
+
+    if (secondData < 0)
+        ports.sendMessageNow (juce::MidiMessage (statusByte, firstData & 0x7f));
+    else
+        ports.sendMessageNow (juce::MidiMessage (statusByte, firstData & 0x7f, secondData & 0x7f));
+}
+
+//==============================================================================
+int TavrelAudioProcessor::getEditBufferByte (int index) const noexcept
+{
+    const juce::ScopedLock sl (engine.getBankLock());
+
+    if (auto* presetBank = engine.getPresetBank())
+        return presetBank->getEditBufferByte (index);
+
+    return 0;
+}
+
+int TavrelAudioProcessor::getNumParameters()
+{
+    return HostParameters::numParameters;
+}
+
+const juce::String TavrelAudioProcessor::getParameterName (int index)
+{
+    return HostParameters::getName (index);
+}
+
+float TavrelAudioProcessor::getParameter (int index)
+{
+    if (! juce::isPositiveAndBelow (index, HostParameters::numParameters))
+        return 0.0f;
+
+    const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
+
+    if (index < HostParameters::numProgramBytes)
+        return HostParameters::toNormalised (getEditBufferByte (index), divisor);
+
+    return HostParameters::toNormalised (controllerValues[(size_t) index].load(), divisor);
+}
+
+const juce::String TavrelAudioProcessor::getParameterText (int index)
+{
+    using namespace HostParameterIndex;
+
+    if (! juce::isPositiveAndBelow (index, HostParameters::numParameters))
+        return {};
+
+    if (index < numProgramBytes)
+        return ParDes::getValueText (engine.paramInfo.getDisplayCode (index), getEditBufferByte (index));
+
+    if (index == bank)
+        return HostParameters::getBankLetter (controllerValues[(size_t) bank].load());
+
+    if (index == program)
+    {
+        const auto bankIndex = controllerValues[(size_t) bank].load();
+        const auto programIndex = controllerValues[(size_t) program].load();
+        juce::String name;
+
+        {
+            const juce::ScopedLock sl (engine.getBankLock());
+
+            if (auto* mirror = engine.getBank (bankIndex))
+                name = mirror->getProgramName (programIndex);
+        }
+
+        return HostParameters::getProgramText (bankIndex, programIndex, name.paddedRight (' ', 16));
+    }
+
+    return juce::String (controllerValues[(size_t) index].load());
+}
+
+void TavrelAudioProcessor::setParameter (int index, float newValue)
+{
+    using namespace HostParameterIndex;
+
+    if (! juce::isPositiveAndBelow (index, HostParameters::numParameters))
+        return;
+
+    // The framework's echo of a value the processor itself reported.
+    if (index == indexBeingReported.load())
+        return;
+
+    const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
+    const auto value = HostParameters::fromNormalised (newValue, divisor);
+
+    if (index < numProgramBytes)
+    {
+        if (value == getEditBufferByte (index))
+            return;
+
+        engine.setEditBufferByte (index, value);
+
+        const auto nrpn = engine.paramInfo.getNrpnNumber (index);
+
+        if (nrpn >= 0)
+            engine.sendNrpnCached (nrpn, value, getMidiDelayMs(), engine.sampleRate.load());
+
+        queueEvent (EventType::programByteChanged, 0, index, value);
+    }
+    else
+    {
+        if (controllerValues[(size_t) index].exchange (value) == value)
+            return;
+
+        auto& ports = engine.getPorts();
+        const auto channel = engine.getMidiChannel();
+
+        if (index == program)
+        {
+            selectSynthProgram (engine.synthBank.load(), value);
+        }
+        else if (index == bank)
+        {
+            engine.synthBank = value;
+        }
+        else if (index < firstAftertouch)
+        {
+            ports.sendController (channel, index - firstController, value);
+
+            if (index == modWheel)
+                queueEvent (EventType::controller, channel, 1, value);
+        }
+        else if (index < pitchBend)
+        {
+            sendAftertouchOrPressure (0xa0, index - firstAftertouch, value);
+        }
+        else if (index == pitchBend)
+        {
+            ports.sendPitchBend (channel, value);
+            queueEvent (EventType::pitchBend, channel, 0, value / 128);
+        }
+        else
+        {
+            sendAftertouchOrPressure (0xd0, value, -1);
+        }
+    }
+
+    if (isOnMessageThread())
+        deliverAudioThreadEvents();
+}
+
+void TavrelAudioProcessor::reportToHost (int index, int value)
+{
+    const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
+
+    indexBeingReported = index;
+    setParameterNotifyingHost (index, HostParameters::toNormalised (value, divisor));
+    indexBeingReported = -1;
+}
+
+void TavrelAudioProcessor::setParameterFromEditor (int index, int value, bool isFinal, bool sendToSynth)
+{
+    if (! juce::isPositiveAndBelow (index, HostParameters::numProgramBytes))
+        return;
+
+    engine.setEditBufferByte (index, value);
+    openGesture (index);
+    reportToHost (index, value);
+
+    if (sendToSynth)
+    {
+        const auto nrpn = engine.paramInfo.getNrpnNumber (index);
+
+        if (nrpn >= 0)
+            engine.sendNrpnCached (nrpn, value, 0, 0.0);
+    }
+
+    engine.postEvent (EventType::programByteChanged, 0, index, value);
+
+    if (isFinal)
+    {
+        if (gestureOpen[(size_t) index] != 0)
+        {
+            gestureOpen[(size_t) index] = 0;
+            endParameterChangeGesture (index);
+        }
+    }
+    else
+    {
+        scheduleGestureEnd (index);
+    }
+}
+
+void TavrelAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    drainedChanges.clearQuick();
+    engine.paramChangeList.takeAll (drainedChanges);
+
+    for (auto word : drainedChanges)
+    {
+        const auto index = ParamChangeWord::getIndex (word);
+        const auto value = ParamChangeWord::getValue (word);
+
+        if (index < HostParameters::numProgramBytes)
+        {
+            setParameterFromEditor (index, value, false, false);
+        }
+        else if (index < HostParameters::numParameters)
+        {
+            // Stored before the host is told, so nothing is echoed back to the synthesizer.
+            const auto limited = juce::jlimit (0, HostParameters::getDivisor (engine.paramInfo, index), value);
+            controllerValues[(size_t) index] = limited;
+            openGesture (index);
+            reportToHost (index, limited);
+            scheduleGestureEnd (index);
+        }
+    }
+}
+
+void TavrelAudioProcessor::openGesture (int index)
+{
+    if (gestureOpen[(size_t) index] == 0)
+    {
+        gestureOpen[(size_t) index] = 1;
+        beginParameterChangeGesture (index);
+    }
+}
+
+void TavrelAudioProcessor::scheduleGestureEnd (int index)
+{
+    pendingGestures.addIfNotAlreadyThere ((juce::uint16) index);
+    startTimer (gestureTimerMs);
+}
+
+void TavrelAudioProcessor::timerCallback()
+{
+    for (auto index : pendingGestures)
+    {
+        if (gestureOpen[(size_t) index] != 0)
+        {
+            gestureOpen[(size_t) index] = 0;
+            endParameterChangeGesture (index);
+        }
+    }
+
+    pendingGestures.clearQuick();
+    stopTimer();
+}
+
+void TavrelAudioProcessor::endAllGestures()
+{
+    for (int index = 0; index < HostParameters::numParameters; ++index)
+    {
+        if (gestureOpen[(size_t) index] != 0)
+        {
+            gestureOpen[(size_t) index] = 0;
+            endParameterChangeGesture (index);
+        }
+    }
+
+    pendingGestures.clearQuick();
+}
+
+//==============================================================================
+int TavrelAudioProcessor::getCurrentProgram()
+{
+    auto index = engine.currentPresetIndex.load();
+
+    if (index < 0)
+    {
+        engine.currentPresetIndex.compare_exchange_strong (index, 0);
+        return 0;
+    }
+
+    return index;
+}
+
+void TavrelAudioProcessor::setCurrentProgram (int index)
+{
+    if (! juce::isPositiveAndBelow (index, HostStateBlocks::numSlots))
+        return;
+
+    engine.currentPresetIndex = index;
+
+    {
+        // The framework may call this on the audio thread: a plain copy, no posting.
+        const juce::ScopedLock sl (engine.getBankLock());
+
+        if (auto* presetBank = engine.getPresetBank())
+        {
+            const auto offset = index * HostStateBlocks::programSize;
+            const auto available = juce::jlimit (0, HostStateBlocks::programSize, presetBank->bankData.size() - offset);
+            presetBank->setEditBuffer (available > 0 ? presetBank->bankData.begin() + offset : nullptr, available);
+        }
+    }
+
+    queueEvent (EventType::editBufferReloaded, 0, 0, 0);
+    queueEvent (EventType::currentPresetChosen, 0, 0, 0);
+
+    if (isOnMessageThread())
+        deliverAudioThreadEvents();
+}
+
+const juce::String TavrelAudioProcessor::getProgramName (int index)
+{
+    const juce::ScopedLock sl (engine.getBankLock());
+
+    if (auto* presetBank = engine.getPresetBank())
+        return presetBank->getProgramName (index);
+
+    return {};
+}
+
+void TavrelAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    if (! juce::isPositiveAndBelow (index, HostStateBlocks::numSlots))
+        return;
+
+    {
+        const juce::ScopedLock sl (engine.getBankLock());
+
+        if (auto* presetBank = engine.getPresetBank())
+            presetBank->setProgramName (index, newName);
+    }
+
+    engine.currentPresetIndex = index;
+    engine.loadCurrentProgram();
+}
+
+//==============================================================================
+juce::String TavrelAudioProcessor::getPresetHeader()
+{
+    return HostStateBlocks::getPresetHeader();
+}
+
+juce::String TavrelAudioProcessor::getBankHeader()
+{
+    return HostStateBlocks::getBankHeader();
+}
+
+void TavrelAudioProcessor::appendStringToBlock (const juce::String& text, juce::MemoryBlock& block)
+{
+    HostStateBlocks::appendStringToBlock (text, block);
+}
+
+void TavrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (engine.getBankLock());
+
+    if (auto* presetBank = engine.getPresetBank())
+    {
+        auto index = engine.currentPresetIndex.load();
+        HostStateBlocks::appendBankBlob (*presetBank, index, destData);
+        engine.currentPresetIndex = index;
+    }
+}
+
+void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const juce::ScopedLock sl (engine.getBankLock());
+
+    if (auto* presetBank = engine.getPresetBank())
+        HostStateBlocks::loadBankBlob (*presetBank, data, sizeInBytes);
+}
+
+void TavrelAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (engine.getBankLock());
+
+    if (auto* presetBank = engine.getPresetBank())
+    {
+        auto index = engine.currentPresetIndex.load();
+        HostStateBlocks::appendPresetBlob (*presetBank, index, destData);
+        engine.currentPresetIndex = index;
+    }
+}
+
+void TavrelAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    bool loaded = false;
+
+    {
+        const juce::ScopedLock sl (engine.getBankLock());
+
+        if (auto* presetBank = engine.getPresetBank())
+        {
+            auto index = engine.currentPresetIndex.load();
+            loaded = HostStateBlocks::loadPresetBlob (*presetBank, index, data, sizeInBytes);
+            engine.currentPresetIndex = index;
+        }
+    }
+
+    if (loaded)
+        engine.loadCurrentProgram();
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* TavrelAudioProcessor::createEditor()
+{
+    return new TavrelAudioProcessorEditor (*this);
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

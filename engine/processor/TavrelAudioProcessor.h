@@ -2,40 +2,193 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/MidiCntrState.h"
+#include "ClockMessages.h"
+
+#include <array>
+#include <atomic>
+
 /**
-    The plug-in processor that the VST3 shell creates for every instance.
-    (Least processor that builds; the full processor replaces it.)
+    The plug-in processor that the VST3 shell creates for every instance, in both builds
+    (the controller build is chosen at run time by the constructor's flag).
+
+    It owns the MIDI engine, the preset bank's host face (128 programs, the two state
+    blocks), the 443 host parameters with their host gestures, and in the instrument
+    build the MIDI clock, the host-MIDI thru and the latency of host automation.
+
+    Threads. The host calls processBlock, and setParameter while it plays, on the audio
+    thread; neither allocates, blocks for long or posts to the operating system's message
+    queue: the events they have for the editor go into a pre-allocated queue that a
+    message-thread timer hands to the engine. Everything else runs on the message thread,
+    except getParameter, getParameterText and getParameterName, which any thread may call.
 */
-class TavrelAudioProcessor final : public juce::AudioProcessor
+class TavrelAudioProcessor final : public juce::AudioProcessor,
+                                   public juce::ChangeListener,
+                                   private juce::Timer,
+                                   public juce::ChangeBroadcaster
 {
 public:
-    explicit TavrelAudioProcessor (bool isControllerBuild);
+    /** The instrument build (false) or the controller build (true). portDriver: the MIDI
+        device access (null for the framework's devices); hostIsLogic as for the engine.
+    */
+    explicit TavrelAudioProcessor (bool isControllerBuild,
+                                   std::shared_ptr<PortDriver> portDriver = nullptr,
+                                   int hostIsLogic = -1);
     ~TavrelAudioProcessor() override;
 
-    bool isControllerBuild() const noexcept { return controllerBuild; }
+    bool isControllerBuild() const noexcept   { return controllerBuild; }
 
-    /** The editor's way to change a program byte. Message thread only. */
+    /** The engine; pages of the editor reach it through the processor. */
+    MidiCntrState& getEngine() noexcept       { return engine; }
+
+    //==============================================================================
+    /** A program byte changed in the editor (sendToSynth true) or on the synthesizer
+        (false): edit buffer, host gesture and host notification, the NRPN at once when
+        sendToSynth, event 23. isFinal ends the gesture now, otherwise 200 ms after the
+        last change. Indexes outside 0..183 are ignored. Message thread only.
+    */
     void setParameterFromEditor (int index, int value, bool isFinal, bool sendToSynth);
 
+    /** The value behind a host parameter 184..442 (0 outside). Any thread. */
+    int getControllerValue (int index) const noexcept;
+
+    /** Whether a host gesture of that parameter is open. Message thread. */
+    bool isGestureOpen (int index) const noexcept;
+
+    /** The MIDI delay in milliseconds for the clock, the thru MIDI and host automation;
+        0 in the controller build. Any thread.
+    */
+    int getMidiDelayMs() const noexcept;
+
+    /** The index of a host sample rate into the delay tables and the latency panel's rate
+        labels: 48000 -> 1, 88200 -> 2, 96000 -> 3, 176400 -> 4, 192000 -> 5, any other -> 0.
+    */
+    static int getSampleRateCode (double sampleRate) noexcept;
+
+    /** Hands everything the audio thread queued to the engine's event list and
+        listeners. Message thread; the processor's own timer calls it too.
+    */
+    void deliverAudioThreadEvents();
+
+    //==============================================================================
+    // Host state and preset blocks (message thread)
+
+    static juce::String getPresetHeader();
+    static juce::String getBankHeader();
+    static void appendStringToBlock (const juce::String& text, juce::MemoryBlock& block);
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
     const juce::String getName() const override;
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override   { return 0.0; }
+    bool acceptsMidi() const override              { return true; }
+    bool producesMidi() const override             { return true; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override                { return true; }
+
+    int getNumPrograms() override                  { return numPrograms; }
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    int getNumParameters() override;
+    const juce::String getParameterName (int index) override;
+    float getParameter (int index) override;
+    const juce::String getParameterText (int index) override;
+    void setParameter (int index, float newValue) override;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    const juce::String getInputChannelName (int index) const override    { return juce::String (index + 1); }
+    const juce::String getOutputChannelName (int index) const override   { return juce::String (index + 1); }
+    bool isInputChannelStereoPair (int) const override                   { return true; }
+    bool isOutputChannelStereoPair (int) const override                  { return true; }
+
+    /** The engine queued ParamChange words: reports them to the host. Message thread. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    //==============================================================================
+    /** The size a new editor opens at; the editor stores its size back. Message thread. */
+    int editorWidth = 1148, editorHeight = 700;
+
+    /** The host position of the last audio block. Audio thread. */
+    juce::AudioPlayHead::CurrentPositionInfo hostPosition;
+
+    static constexpr int numPrograms = 128;
+    static constexpr int gestureTimerMs = 200;
 
 private:
+    //==============================================================================
+    /** Drains the audio thread's events on the message thread. */
+    class AudioEventDrain final : public juce::Timer
+    {
+    public:
+        explicit AudioEventDrain (TavrelAudioProcessor& p) : owner (p) {}
+        void timerCallback() override   { owner.deliverAudioThreadEvents(); }
+
+    private:
+        TavrelAudioProcessor& owner;
+    };
+
+    static MidiCntrState::Options makeEngineOptions (bool controllerBuild, std::shared_ptr<PortDriver>, int hostIsLogic);
+
+    void timerCallback() override;
+
+    /** Queues an event for the editor. Any thread; never allocates. */
+    void queueEvent (int type, int b, int c, int d) noexcept;
+
+    /** Bank and program become the synthesizer's, the edit buffer takes the mirror's copy
+        (event 33), and bank select and program change are sent. Any thread; never
+        allocates and posts nothing to the message queue.
+    */
+    void selectSynthProgram (int bank, int program) noexcept;
+
+    int getEditBufferByte (int index) const noexcept;
+    void reportToHost (int index, int value);
+    void openGesture (int index);
+    void scheduleGestureEnd (int index);
+    void endAllGestures();
+
+    void sendClock (double rate, int numSamples);
+    void handleHostMidi (const juce::MidiBuffer& midi, double rate);
+    void moveSynthNotesToHost (juce::MidiBuffer& midi, int numSamples);
+    void sendAftertouchOrPressure (int status, int firstData, int secondData);
+    void updateHostPosition();
+
     const bool controllerBuild;
+
+    MidiCntrState engine;
+
+    std::array<std::atomic<int>, 1000> controllerValues {};
+    std::array<juce::uint8, 1000> gestureOpen {};
+    juce::Array<juce::uint16> pendingGestures;
+
+    ClockMessages clockState;
+    juce::MidiBuffer clockBuffer;
+    juce::SpinLock clockLock;
+
+    juce::MidiBuffer thruBuffer;
+    juce::Array<ParamChange> drainedChanges;
+    std::atomic<int> indexBeingReported { -1 };
+
+    BoundedWordQueue<CntrEvent, 4096> audioThreadEvents;
+    juce::Array<CntrEvent> drainedEvents;
+    AudioEventDrain audioEventDrain { *this };
+    static constexpr int audioEventDrainMs = 20;
+
+    static constexpr int clockBufferBytes = 2048;
+    static constexpr int thruBufferBytes = 8192;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrelAudioProcessor)
 };

@@ -1,0 +1,80 @@
+#include "HostParameters.h"
+
+#include "model/ParamInfoTable.h"
+#include "model/ParDes.h"
+
+#include <cmath>
+
+juce::String HostParameters::getName (int index)
+{
+    using namespace HostParameterIndex;
+
+    if (index < 0 || index >= numParameters)
+        return {};
+
+    if (index < numProgramBytes)
+        return ParDes::getParameterShortName (index);
+
+    switch (index)
+    {
+        case program:         return "PROGRAM";
+        case modWheel:        return "MOD WHEEL";
+        case volume:          return "VOLUME";
+        case bank:            return "BANK";
+        case pitchBend:       return "PITCHBEND";
+        case channelPressure: return "CHANNELPRESS";
+        default:              break;
+    }
+
+    if (index < firstAftertouch)
+        return "CC# " + juce::String (index - firstController);
+
+    return "AT# " + juce::String (index - firstAftertouch);
+}
+
+int HostParameters::getDivisor (const ParamInfoTable& table, int index) noexcept
+{
+    using namespace HostParameterIndex;
+
+    if (index < 0 || index >= numParameters)
+        return 0;
+
+    if (index < numProgramBytes)
+        return index < ParamInfoTable::numEntries ? table.getMaximum (index) : 0;
+
+    if (index == bank)
+        return 2;
+
+    if (index == pitchBend)
+        return 16383;
+
+    return 127;
+}
+
+float HostParameters::toNormalised (int value, int divisor) noexcept
+{
+    if (divisor <= 0)
+        return 0.0f;
+
+    return juce::jlimit (0.0f, 1.0f, (float) value / (float) divisor);
+}
+
+int HostParameters::fromNormalised (float normalised, int divisor) noexcept
+{
+    if (divisor <= 0 || ! std::isfinite (normalised))
+        return 0;
+
+    // nearbyint rounds a half to the even neighbour in the default rounding mode.
+    const float scaled = (float) divisor * normalised;
+    return juce::jlimit (0, divisor, (int) std::nearbyint (scaled));
+}
+
+juce::String HostParameters::getBankLetter (int bank)
+{
+    return juce::String::charToString ((juce::juce_wchar) ('A' + juce::jlimit (0, 25, bank)));
+}
+
+juce::String HostParameters::getProgramText (int bank, int program, const juce::String& name)
+{
+    return getBankLetter (bank) + ":" + juce::String (program + 1).paddedLeft ('0', 3) + " " + name;
+}
