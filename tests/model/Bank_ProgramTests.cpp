@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include "model/Bank_Program.h"
+#include "model/FactoryBank.h"
+#include "model/SYN_Program.h"
+
+namespace
+{
+    using Bytes = juce::Array<juce::uint8>;
+
+    // A record whose every byte tells which dump it came from.
+    Bytes markedRecord (int mark)
+    {
+        Bytes record;
+        for (int i = 0; i < ProgramRecord::numBytes; ++i)
+            record.add ((juce::uint8) ((mark * 7 + i) & 0xff));
+        return record;
+    }
+
+    Bytes dumpsOf (int count, int firstMark, int extraBytes = 0)
+    {
+        Bytes dumps;
+        for (int k = 0; k < count; ++k)
+        {
+            SYN_Program program;
+            program.setRawData (markedRecord (firstMark + k));
+            const auto dump = program.createProgramDump (1, 7);   // header numbers never choose the slot
+            dumps.addArray (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
+        }
+
+        dumps.insertMultiple (dumps.size(), 0xee, extraBytes);
+        return dumps;
+    }
+
+    void fillMarked (Bank_Program& bank, int firstMark)
+    {
+        for (int slot = 0; slot < 128; ++slot)
+            bank.setProgram (slot, markedRecord (firstMark + slot));
+    }
+}
+
+TEST (Bank_Program, StartsEmptyAndReadsZeros)
+{
+    Bank_Program bank ("Program Bank");
+    EXPECT_EQ (bank.bankName, "Program Bank");
+    EXPECT_TRUE (bank.bankData.isEmpty());
+    EXPECT_TRUE (bank.editBuffer.isEmpty());
+    EXPECT_EQ (bank.getProgramName (0), juce::String());
+    EXPECT_EQ (bank.getEditBufferName(), juce::String());
+    EXPECT_EQ (bank.getProgram (5), ProgramRecord::readRecord ({}, 0));
+}
+
+TEST (Bank_Program, DefaultProgramsEverywhere)
+{
+    Bank_Program bank ("Program Bank");
+    bank.initialiseWithDefaultPrograms();
+
+    ASSERT_EQ (bank.bankData.size(), 32768);
+    ASSERT_EQ (bank.editBuffer.size(), 256);
+
+    const SYN_Program defaultProgram;
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        EXPECT_EQ (bank.getProgramName (slot), "Untitled        ");
+        EXPECT_EQ (bank.getProgramCategory (slot), 0);
+        EXPECT_EQ (bank.getProgram (slot), defaultProgram.programData);
+    }
+
+    EXPECT_EQ (bank.getEditBufferName(), "Untitled        ");
+}
+
+TEST (Bank_Program, WritesLandInTheirSlotEvenInAnEmptyBank)
+{
+    Bank_Program bank ("");
+    bank.setProgram (5, markedRecord (1));
+
+    ASSERT_EQ (bank.bankData.size(), 32768);
+    EXPECT_EQ (bank.getProgram (5), markedRecord (1));
+    EXPECT_EQ (bank.getProgram (4), ProgramRecord::readRecord ({}, 0));
+
+    Bank_Program other ("");
+    other.setProgramCategory (3, 300);
+    ASSERT_EQ (other.bankData.size(), 32768);
+    EXPECT_EQ (other.bankData[885], 44);
+    EXPECT_EQ (other.getProgramCategory (3), 44);
+
+    Bank_Program named ("");
+    named.setProgramName (127, "Last");
+    EXPECT_EQ (named.getProgramName (127), "Last            ");
+    EXPECT_EQ (named.bankData.size(), 32768);
+}
+
+TEST (Bank_Program, WritesOutsideTheBankAreIgnored)
+{
+    Bank_Program bank ("Program Bank A");
+    fillMarked (bank, 0);
+    const auto before = bank.bankData;
+
+    bank.setProgram (-1, markedRecord (9));
+    bank.setProgram (128, markedRecord (9));
+    bank.setProgramCategory (-1, 3);
+    bank.setProgramCategory (128, 3);
+    bank.setProgramName (-1, "x");
+    bank.setProgramName (200, "x");
+    bank.storeEditBufferTo (-3);
+    bank.storeEditBufferTo (128);
+    bank.loadFactoryBank (3);
+    bank.loadFactoryBank (-1);
+    bank.loadBankFromData (3, juce::MemoryBlock (200000, true));
+
+    EXPECT_EQ (bank.bankData, before);
+    EXPECT_EQ (bank.getProgramName (-1), juce::String());
+    EXPECT_EQ (bank.getProgramName (128), juce::String());
+
+    // A longer array continues into the next slot but never past the bank's end.
+    Bytes twoRecords (markedRecord (20));
+    twoRecords.addArray (markedRecord (21));
+    bank.setProgram (126, twoRecords);
+    EXPECT_EQ (bank.getProgram (127), markedRecord (21));
+
+    bank.setProgram (127, twoRecords);
+    EXPECT_EQ (bank.bankData.size(), 32768);
+    EXPECT_EQ (bank.getProgram (127), markedRecord (20));
+}
+
+TEST (Bank_Program, EditBufferIsAlways256Bytes)
+{
+    Bank_Program bank ("Program Bank");
+
+    bank.setEditBuffer (Bytes (markedRecord (3).begin(), 100));
+    ASSERT_EQ (bank.editBuffer.size(), 256);
+    EXPECT_EQ (bank.editBuffer[99], markedRecord (3)[99]);
+    EXPECT_EQ (bank.editBuffer[100], 0);
+
+    Bytes longer (markedRecord (4));
+    longer.addArray (markedRecord (5));
+    bank.setEditBuffer (longer);
+    EXPECT_EQ (bank.editBuffer, markedRecord (4));
+
+    Bank_Program empty ("");
+    empty.setEditBufferByte (117, 12);
+    ASSERT_EQ (empty.editBuffer.size(), 256);
+    EXPECT_EQ (empty.getEditBufferByte (117), 12);
+    empty.setEditBufferByte (256, 1);
+    empty.setEditBufferByte (-1, 1);
+    EXPECT_EQ (empty.editBuffer.size(), 256);
+    EXPECT_EQ (empty.getEditBufferByte (256), 0);
+}
+
+TEST (Bank_Program, StoreEditBufferCopiesIntoTheSlot)
+{
+    Bank_Program bank ("Program Bank");
+    bank.initialiseWithDefaultPrograms();
+
+    SYN_Program program;
+    program.setRawData (markedRecord (11));
+    program.setName ("Stored Sound");
+    bank.setEditBuffer (program.programData);
+
+    const auto block = bank.storeEditBufferTo (5);
+    ASSERT_EQ (block.getSize(), 256u);
+    EXPECT_EQ (bank.getProgramName (5), bank.getEditBufferName());
+    EXPECT_EQ (bank.getProgramName (5), "Stored Sound    ");
+    EXPECT_TRUE (ProgramRecord::sameRecord (block.getData(), block.getSize(),
+                                            program.programData.begin(), 256));
+
+    Bank_Program empty ("");
+    const auto zeros = empty.storeEditBufferTo (0);
+    ASSERT_EQ (zeros.getSize(), 256u);
+    EXPECT_TRUE (ProgramRecord::sameRecord (zeros.getData(), zeros.getSize(), nullptr, 0));
+    EXPECT_EQ (empty.getProgram (0), ProgramRecord::readRecord ({}, 0));
+}
+
+TEST (Bank_Program, SetProgramNameReplacesWhatItCannotStore)
+{
+    Bank_Program bank ("");
+    bank.initialiseWithDefaultPrograms();
+
+    bank.setProgramName (0, "Organ " + juce::String::charToString (0xe9));
+    EXPECT_EQ (bank.getProgramName (0), "Organ           ");
+    EXPECT_EQ (bank.getProgramName (1), "Untitled        ");
+}
+
+TEST (Bank_Program, ImportSysexBankBySize)
+{
+    struct Case
+    {
+        int numDumps;
+        int extraBytes;
+        int replacedSlots;
+    };
+
+    const Case cases[] =
+    {
+        { 128, 0,   128 },      // 38400
+        { 128, 299, 128 },      // 38699
+        { 127, 299, 127 },      // 38399
+        { 2,   0,   2 },        // 600
+        { 0,   299, 0 },        // 299
+        { 1,   0,   1 },        // 300
+        { 130, 0,   128 },      // more than 128 dumps: the first 128
+    };
+
+    for (const auto& c : cases)
+    {
+        Bank_Program bank ("Program Bank A");
+        fillMarked (bank, 1000);
+        bank.setEditBuffer (markedRecord (5000));
+
+        bank.importSysexBank (dumpsOf (c.numDumps, 0, c.extraBytes));
+
+        ASSERT_EQ (bank.bankData.size(), 32768) << c.numDumps;
+        EXPECT_EQ (bank.editBuffer, markedRecord (5000));
+
+        for (int slot = 0; slot < 128; ++slot)
+            EXPECT_EQ (bank.getProgram (slot), markedRecord (slot < c.replacedSlots ? slot : 1000 + slot))
+                << "dumps " << c.numDumps << " slot " << slot;
+    }
+}
+
+TEST (Bank_Program, ImportIntoAnEmptyBankPadsIt)
+{
+    Bank_Program bank ("");
+    bank.importSysexBank (dumpsOf (3, 40));
+
+    ASSERT_EQ (bank.bankData.size(), 32768);
+    EXPECT_EQ (bank.getProgram (2), markedRecord (42));
+    EXPECT_EQ (bank.getProgram (3), ProgramRecord::readRecord ({}, 0));
+
+    bank.importSysexBank (nullptr, 38400);
+    EXPECT_EQ (bank.getProgram (2), markedRecord (42));
+}
+
+TEST (Bank_Program, LoadBankFromDataTakesItsOffset)
+{
+    juce::MemoryBlock block ((size_t) (14 + 3 * 32768), true);
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
+    for (size_t i = 0; i < block.getSize(); ++i)
+        bytes[i] = (juce::uint8) (i * 31 + 5);
+
+    Bank_Program bank ("Program Bank C");
+    bank.loadBankFromData (2, block);
+
+    ASSERT_EQ (bank.bankData.size(), 32768);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (bank.bankData[i], bytes[65550 + i]);
+    EXPECT_EQ (bank.bankData[32767], bytes[14 + 3 * 32768 - 1]);
+
+    // A short block replaces what it holds and keeps the rest.
+    Bank_Program marked ("Program Bank B");
+    fillMarked (marked, 300);
+    block.setSize (14 + 32768 + 1000);
+    marked.loadBankFromData (1, block);
+    ASSERT_EQ (marked.bankData.size(), 32768);
+    EXPECT_EQ (marked.bankData[999], bytes[14 + 32768 + 999]);
+    EXPECT_EQ (marked.getProgram (4), markedRecord (304));
+    EXPECT_EQ (marked.getProgram (127), markedRecord (427));
+
+    Bank_Program empty ("");
+    empty.loadBankFromData (2, block);
+    EXPECT_EQ (empty.bankData.size(), 32768);
+}
+
+TEST (Bank_Program, LoadFactoryBankTakesItsOffset)
+{
+    const auto* data = FactoryBank::getData();
+    ASSERT_NE (data, nullptr);
+
+    Bank_Program bank ("Program Bank B");
+    bank.loadFactoryBank (1);
+
+    ASSERT_EQ (bank.bankData.size(), 32768);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (bank.bankData[i], data[32781 + i]);
+}
