@@ -305,7 +305,6 @@ void applyNameDetails (Voice& v)
     {
         v.set (osc1Shape, triangle);
         v.set (osc2Shape, v.has ("Flute") ? triangle : off);
-        v.add (cutoff, -20);
         v.set (resonance, 0);
     }
 
@@ -577,7 +576,7 @@ void makeBass (Voice& v, int i, Dice& dice, int brightness, int reso)
 
 void makeSoftBass (Voice& v, int i, Dice& dice)
 {
-    makeBass (v, i, dice, 15, 5);
+    makeBass (v, i, dice, 25, 5);
     v.set (osc2Shape, triangle);
 
     if (v.has ("Upright") || v.has ("Fingered") || v.has ("Jazz"))
@@ -636,8 +635,8 @@ void makeResBass (Voice& v, int i, Dice& dice)
 
 void makeSubBass (Voice& v, int i, Dice& dice)
 {
-    v.oscillator (1, 0 + 12 * (i % 2), i % 3 == 0 ? triangle : (i % 3 == 1 ? square : saw), 50, 100 + dice.between (0, 27));
-    v.oscillator (2, 12, triangle, 50, 0);
+    v.oscillator (1, 12, i % 3 == 0 ? triangle : (i % 3 == 1 ? square : saw), 50, 100 + dice.between (0, 27));
+    v.oscillator (2, 12 + 12 * (i % 2), triangle, 50, 0);
     v.set (oscMix, 20 + 3 * i);
     v.filter (45 + 2 * i, 0, 10, 40);
     v.filterEnvelope (0, 60, 60, 20);
