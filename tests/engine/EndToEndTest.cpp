@@ -1,0 +1,248 @@
+#include "EngineTestHelpers.h"
+#include "sim/SimulatedSynth.h"
+
+using namespace EngineTest;
+
+namespace
+{
+    class EndToEndTest : public EngineFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            EngineFixture::SetUp();
+            synth = std::make_unique<SimulatedSynth> (*driver, toSynth, fromSynth);
+            synth->fillWithTestPrograms (77);
+        }
+
+        void TearDown() override
+        {
+            synth.reset();
+            EngineFixture::TearDown();
+        }
+
+        void settle()
+        {
+            ASSERT_TRUE (synth->waitUntilIdle());
+        }
+
+        juce::Array<juce::uint8> arrayOf (const SimulatedSynth::Record& r) const
+        {
+            return juce::Array<juce::uint8> (r.data(), (int) r.size());
+        }
+
+        std::vector<Bytes> requestsReceived() const
+        {
+            std::vector<Bytes> requests;
+
+            for (auto& sysex : synth->getReceivedSysex())
+                requests.push_back (sysex);
+
+            return requests;
+        }
+
+        std::unique_ptr<SimulatedSynth> synth;
+    };
+}
+
+TEST_F (EndToEndTest, ReceivingBankBMirrorsItExactly)
+{
+    const auto bankA = engine->getProgramCopy (0, 0);
+
+    engine->transferBusy = true;
+    engine->transferMode = TransferMode::receiveOneBank;
+    engine->bankReceiving = true;
+    engine->requestProgramDump (5, 1, 0);
+    settle();
+
+    std::vector<Bytes> expected;
+
+    for (int p = 0; p < 128; ++p)
+        expected.push_back ({ 0xf0, 0x01, 0x25, 0x05, 0x01, (juce::uint8) p, 0xf7 });
+
+    EXPECT_EQ (requestsReceived(), expected);
+
+    for (int p = 0; p < 128; ++p)
+        ASSERT_EQ (engine->getProgramCopy (1, p), arrayOf (synth->getProgram (1, p))) << "program " << p;
+
+    EXPECT_EQ (engine->getProgramCopy (0, 0), bankA);
+
+    const auto events = takeEvents (*engine);
+    ASSERT_EQ (events.size(), 130u);
+
+    for (int p = 0; p < 128; ++p)
+        EXPECT_EQ (events[(size_t) p], ev (37, 0, 1, p));
+
+    EXPECT_EQ (events[128], ev (39));
+    EXPECT_EQ (events[129], ev (25));
+}
+
+TEST_F (EndToEndTest, ReceivingAllBanks)
+{
+    engine->transferMode = TransferMode::receiveAllBanks;
+    engine->bankReceiving = true;
+    engine->requestProgramDump (5, 0, 0);
+    settle();
+
+    EXPECT_EQ (requestsReceived().size(), 384u);
+
+    for (int b = 0; b < 3; ++b)
+        for (int p = 0; p < 128; p += 9)
+            EXPECT_EQ (engine->getProgramCopy (b, p), arrayOf (synth->getProgram (b, p)));
+}
+
+TEST_F (EndToEndTest, ASilentSynthesizerLeavesTheReceiveWaiting)
+{
+    synth->setSilent (true);
+    engine->transferMode = TransferMode::receiveOneBank;
+    engine->bankReceiving = true;
+    const auto before = engine->getProgramCopy (2, 0);
+
+    engine->requestProgramDump (5, 2, 0);
+    settle();
+    juce::Thread::sleep (20);
+
+    EXPECT_EQ (requestsReceived().size(), 1u);
+    EXPECT_EQ (engine->getProgramCopy (2, 0), before);
+    EXPECT_TRUE (takeEvents (*engine).empty());
+}
+
+TEST_F (EndToEndTest, AnAnswerWithAnotherProgramIsStoredWhereItSays)
+{
+    synth->setAnswerWithProgram (0, 40);
+    engine->requestProgramDump (5, 2, 3);
+    settle();
+
+    EXPECT_EQ (engine->getProgramCopy (0, 40), arrayOf (synth->getProgram (0, 40)));
+    EXPECT_EQ (engine->getEditBufferCopy(), arrayOf (synth->getProgram (0, 40)));
+    EXPECT_EQ (engine->synthBank.load(), 0);
+    EXPECT_EQ (engine->synthProgram.load(), 40);
+}
+
+TEST_F (EndToEndTest, SpoiledAnswersChangeNothing)
+{
+    using Fault = SimulatedSynth::Fault;
+
+    for (auto fault : { Fault::wrongMaker, Fault::wrongModel, Fault::truncated, Fault::unterminated, Fault::identityReply })
+    {
+        SCOPED_TRACE ((int) fault);
+        synth->setAnswerFault (fault);
+        const auto editBuffer = engine->getEditBufferCopy();
+        const auto slot = engine->getProgramCopy (1, 1);
+
+        engine->requestProgramDump (5, 1, 1);
+        engine->requestProgramDump (6, 0, 0);
+
+        // A global dump of any length counts, so only a foreign one may be refused.
+        const bool foreign = fault == Fault::wrongMaker || fault == Fault::wrongModel || fault == Fault::identityReply;
+
+        if (foreign)
+            engine->requestGlobalDump();
+
+        settle();
+
+        EXPECT_EQ (engine->getEditBufferCopy(), editBuffer);
+        EXPECT_EQ (engine->getProgramCopy (1, 1), slot);
+        EXPECT_FALSE (engine->globalsReceived.load());
+        EXPECT_EQ (takeEvents (*engine), foreign ? std::vector<CntrEvent> { ev (35) } : std::vector<CntrEvent>());
+    }
+
+    // A good answer after an unterminated one is still understood.
+    synth->setAnswerFault (Fault::none);
+    engine->requestProgramDump (6, 0, 0);
+    settle();
+    EXPECT_EQ (engine->getEditBufferCopy(), arrayOf (synth->getEditBuffer()));
+}
+
+TEST_F (EndToEndTest, GlobalRequestGoesOnLine)
+{
+    synth->setGlobal (0, 12);
+    synth->setGlobal (2, 5);
+    synth->setGlobal (21, 1);
+    engine->requestGlobalDump();
+    settle();
+
+    EXPECT_TRUE (engine->globalsReceived.load());
+    EXPECT_EQ (engine->getSynthGlobal (0), 12);
+    EXPECT_EQ (engine->getSynthGlobal (2), 5);
+    EXPECT_EQ (engine->getSynthGlobal (21), 1);
+    EXPECT_EQ (takeEvents (*engine), (std::vector<CntrEvent> { ev (35), ev (34) }));
+}
+
+TEST_F (EndToEndTest, AnEditOnTheSynthesizerBecomesAParameterChange)
+{
+    synth->setSendChannel (9);
+    synth->editParameter (29, 77);         // volume: program byte 40
+    synth->editParameter (114, 3);         // oscillator 1 sub level: program byte 5
+    synth->editParameter (385, 60);        // global fine tune
+    settle();
+
+    EXPECT_EQ (takeChanges (*engine), (std::vector<ParamChange> { ParamChangeWord::make (40, 77), ParamChangeWord::make (5, 3) }));
+    EXPECT_EQ (takeEvents (*engine), std::vector<CntrEvent> { ev (24, 0, 0, 1) });
+    EXPECT_EQ (engine->getSynthGlobal (1), 60);
+}
+
+TEST_F (EndToEndTest, NotesBendAndProgramChangesFromTheSynthesizer)
+{
+    synth->playNote (60, 100);
+    synth->bend (8192);
+    synth->releaseNote (60);
+    synth->changeProgram (2, 17);
+    settle();
+
+    EXPECT_EQ (takeEvents (*engine), (std::vector<CntrEvent> { ev (16, 1, 60, 100), ev (19, 1, 0, 64), ev (17, 1, 60, 0), ev (33) }));
+    EXPECT_EQ (takeChanges (*engine), (std::vector<ParamChange> { ParamChangeWord::make (441, 8192),
+                                                                  ParamChangeWord::make (217, 2),
+                                                                  ParamChangeWord::make (184, 17) }));
+    EXPECT_EQ (engine->getEditBufferCopy(), engine->getProgramCopy (2, 17));
+
+    const juce::ScopedLock sl (engine->getMidiLock());
+    EXPECT_EQ (engine->synthNoteBuffer.getNumEvents(), 2);
+}
+
+TEST_F (EndToEndTest, EditsInTheEngineLandOnTheRightParameter)
+{
+    // A knob drag, a global setting in between, a change of channel and of port, and host
+    // automation arriving late: every value must land on the parameter that was edited.
+    const auto& table = engine->paramInfo;
+    std::vector<SimulatedSynth::AppliedNrpn> expected;
+
+    auto edit = [&] (int byteIndex, int value, int delayMs = 0)
+    {
+        engine->sendNrpnCached (table.getNrpnNumber (byteIndex), value, delayMs, 44100.0);
+        expected.push_back ({ table.getNrpnNumber (byteIndex), value });
+    };
+
+    for (int v = 100; v < 140; ++v)
+        edit (20, v);
+
+    edit (25, 200);
+    engine->sendNrpn (386, 3);
+    expected.push_back ({ 386, 3 });
+    edit (25, 201);
+    engine->setMidiChannel (1);
+    edit (25, 202);
+    settle();   // reopening the output drops what it still had queued, as a real port does
+    engine->openPort (false, engine->getPorts().selectedOutput.load());
+    settle();
+    edit (5, 64);
+
+    // Automation delayed by 40 ms, then an editor edit of the same parameter at once.
+    edit (0, 60, 40);
+    edit (0, 61, 0);
+    edit (0, 190, 40);
+    edit (1, 7, 0);
+    settle();
+
+    EXPECT_EQ (synth->getAppliedNrpns(), expected);
+    EXPECT_EQ (synth->getGlobals()[2], 3);
+}
+
+TEST_F (EndToEndTest, SelectingAProgramSwitchesTheSynthesizer)
+{
+    engine->selectProgram (2, 99, true, false);
+    settle();
+
+    EXPECT_EQ (synth->getCurrentBank(), 2);
+    EXPECT_EQ (synth->getCurrentProgram(), 99);
+}
