@@ -139,10 +139,12 @@ public:
     /** One NRPN always in full, due now (global settings). The cache then starts afresh. */
     void sendNrpn (int nrpn, int value);
 
-    /** Makes slot program of bank mirror bank current: the edit buffer takes it and event 33
-        is posted; pushParams queues ParamChange 217 (bank) and 184 (program); sendMidi
-        sends bank select and program change. A bank outside 0..2 or a program outside
-        0..127 changes nothing. Any thread; allocates nothing.
+    /** Makes slot program of bank mirror bank current: synthBank and synthProgram take the
+        numbers, the edit buffer takes the slot and event 33 is posted; pushParams queues
+        ParamChange 217 (bank) and 184 (program); sendMidi sends bank select and, for a
+        program up to 127, program change. A bank outside 0..2 or a program outside 0..127
+        names no slot: the edit buffer stays and no event 33 is posted. Any thread;
+        allocates nothing.
     */
     void selectProgram (int bank, int program, bool sendMidi, bool pushParams);
 

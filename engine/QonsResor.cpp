@@ -18,11 +18,11 @@ namespace
 
     constexpr PictureSpec pictureSpecs[] =
     {
-        { "KeyboardStrip.png", 1440, 78,  0xff202020 },
-        { "WhiteKey.png",      25,   152, 0xfff4f4f0 },
-        { "WhiteKeyDown.png",  25,   152, 0xffc8d0dc },
-        { "BlackKey.png",      16,   100, 0xff101010 },
-        { "BlackKeyDown.png",  16,   100, 0xff505a68 }
+        { "keyboard_strip.png", 1440, 78,  0xff202020 },
+        { "white_key.png",      25,   152, 0xfff4f4f0 },
+        { "white_key_down.png", 25,   152, 0xffc8d0dc },
+        { "black_key.png",      16,   100, 0xff101010 },
+        { "black_key_down.png", 16,   100, 0xff505a68 }
     };
 
     juce::Image loadPicture (const PictureSpec& spec)
