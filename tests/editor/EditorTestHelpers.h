@@ -1,0 +1,136 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/processor/TavrelAudioProcessor.h"
+#include "sim/FakePortDriver.h"
+#include "sim/SimulatedSynth.h"
+
+#include <functional>
+
+/** Shared set-up of the editor tests: an empty settings folder, a simulated synthesizer
+    on a fake driver with both ports open, and a prepared processor.
+*/
+namespace EditorTest
+{
+    /** Records what the processor reports to the host. */
+    class HostListener final : public juce::AudioProcessorListener
+    {
+    public:
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            changes.push_back ({ index, value });
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::vector<std::pair<int, float>> getChanges()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            return changes;
+        }
+
+        void clear()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            changes.clear();
+        }
+
+    private:
+        std::mutex mutex;
+        std::vector<std::pair<int, float>> changes;
+    };
+
+    /** A mouse event on a component at a position in its own pixels. */
+    inline juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> position,
+                                            juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto now = juce::Time::getCurrentTime();
+        const auto pos = position.toFloat();
+
+        return juce::MouseEvent (source, pos, mods, juce::MouseInputSource::defaultPressure,
+                                 juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                                 juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
+                                 &component, &component, now, pos, now, 1, false);
+    }
+
+    inline juce::ModifierKeys popupClick()
+    {
+        return juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    }
+
+    /** Runs the message loop until the condition holds or the time is up. */
+    inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+
+        return true;
+    }
+
+    inline void pump (int milliseconds = 30)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    class Fixture : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            MidiCntrState::getSettingsFolder().deleteRecursively();
+
+            driver = std::make_shared<FakePortDriver>();
+            synth = std::make_unique<SimulatedSynth> (*driver);
+            processor = std::make_unique<TavrelAudioProcessor> (false, driver, 0);
+
+            auto& ports = engine().getPorts();
+            ports.updateDeviceList (true);
+            ports.updateDeviceList (false);
+            engine().openPort (true, ports.getDeviceNames (true).indexOf (SimulatedSynth::defaultFromSynthName));
+            engine().openPort (false, ports.getDeviceNames (false).indexOf (SimulatedSynth::defaultToSynthName));
+
+            processor->setPlayConfigDetails (1, 1, 48000.0, 512);
+            processor->prepareToPlay (48000.0, 512);
+            processor->addListener (&hostListener);
+        }
+
+        void TearDown() override
+        {
+            processor->removeListener (&hostListener);
+            processor.reset();
+            synth.reset();
+            driver.reset();
+            MidiCntrState::getSettingsFolder().deleteRecursively();
+        }
+
+        MidiCntrState& engine()  { return processor->getEngine(); }
+
+        int editBufferByte (int index)
+        {
+            const juce::ScopedLock sl (engine().getBankLock());
+            return engine().getPresetBank()->getEditBufferByte (index);
+        }
+
+        /** Lets the synthesizer take and answer what was sent, then delivers the results. */
+        void settle (int milliseconds = 60)
+        {
+            ASSERT_TRUE (synth->waitUntilIdle());
+            pump (milliseconds);
+        }
+
+        std::shared_ptr<FakePortDriver> driver;
+        std::unique_ptr<SimulatedSynth> synth;
+        std::unique_ptr<TavrelAudioProcessor> processor;
+        HostListener hostListener;
+    };
+}

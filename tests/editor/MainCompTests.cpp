@@ -1,0 +1,356 @@
+#include "EditorTestHelpers.h"
+
+#include "controls/ControlTable.h"
+#include "controls/EditorPanel.h"
+#include "controls/Envel.h"
+#include "controls/FlashPanel.h"
+#include "controls/LCD_Comp.h"
+#include "controls/QonsCont.h"
+#include "controls/QonsLabel.h"
+#include "engine/processor/TavrelAudioProcessorEditor.h"
+#include "mainwindow/AppBar.h"
+#include "mainwindow/MainComp.h"
+#include "model/MenuRunner.h"
+#include "model/ParDes.h"
+
+using namespace EditorTest;
+
+namespace
+{
+    class MainCompTest : public Fixture
+    {
+    protected:
+        void SetUp() override
+        {
+            Fixture::SetUp();
+        }
+
+        void TearDown() override
+        {
+            MenuRunner::setScript ({});
+            closeEditor();
+            Fixture::TearDown();
+        }
+
+        void openEditor (int width = 1148, int height = 700)
+        {
+            processor->editorWidth = width;
+            processor->editorHeight = height;
+            editor.reset (dynamic_cast<TavrelAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+            ASSERT_NE (editor, nullptr);
+            main = editor->getMainComp();
+            ASSERT_NE (main, nullptr);
+        }
+
+        void closeEditor()
+        {
+            editor.reset();
+            main = nullptr;
+        }
+
+        EditorPanel& panel()          { return main->getEditorPanel(); }
+        FlashPanel& zoom()            { return main->getZoomView(); }
+        QonsCont& control (int i)     { return *panel().getControl (i); }
+        juce::String status()         { return main->getTopBar().getStatusLine().text; }
+
+        /** Messages sent to the synthesizer since the last clearSent, as controller pairs. */
+        std::vector<std::pair<int, int>> sentControllers()
+        {
+            std::vector<std::pair<int, int>> result;
+
+            for (auto& sent : driver->getSentMessages())
+                if (sent.message.isController())
+                    result.push_back ({ sent.message.getControllerNumber(), sent.message.getControllerValue() });
+
+            return result;
+        }
+
+        bool hostWasTold (int index, float value)
+        {
+            for (auto& change : hostListener.getChanges())
+                if (change.first == index && std::abs (change.second - value) < 1.0e-6f)
+                    return true;
+
+            return false;
+        }
+
+        std::unique_ptr<TavrelAudioProcessorEditor> editor;
+        MainComp* main = nullptr;
+    };
+}
+
+TEST_F (MainCompTest, StatusLineGoesOnLineWhenTheGlobalDumpArrives)
+{
+    openEditor();
+    ASSERT_TRUE (pumpUntil ([this] { return status() == "SYN:  RIZED DSK ON-LINE"; }));
+
+    // A new request marks the connection off-line until the next answer.
+    synth->setSilent (true);
+    engine().requestGlobalDump();
+    ASSERT_TRUE (pumpUntil ([this] { return status() == "OFF-LINE"; }));
+
+    synth->sendGlobalDump();
+    settle();
+    EXPECT_TRUE (pumpUntil ([this] { return status() == "SYN:  RIZED DSK ON-LINE"; }));
+}
+
+TEST_F (MainCompTest, StatusLineStaysEmptyUntilTheFirstEventThenReadsOffLine)
+{
+    synth->setSilent (true);
+    openEditor();
+    settle();
+    EXPECT_EQ (status(), juce::String());
+
+    processor->setParameterFromEditor (20, 33, true, true);
+    EXPECT_TRUE (pumpUntil ([this] { return status() == "OFF-LINE"; }));
+    EXPECT_EQ (control (20).value, 33);
+}
+
+TEST_F (MainCompTest, KnobWheelSendsTheNrpnAtOnceAndTellsTheHost)
+{
+    openEditor();
+    settle();
+
+    // A long MIDI delay for host automation must not hold back editor edits.
+    engine().delayMode = 400;
+    engine().delayList[6] = 250;
+
+    const int before = control (20).value;
+    driver->clearSent();
+    synth->clearLog();
+    hostListener.clear();
+
+    control (20).mouseWheelMove (makeMouseEvent (control (20), { 10, 10 }), juce::MouseWheelDetails { 0.0f, 1.0f, false, false, false });
+    settle();
+
+    const std::vector<SimulatedSynth::AppliedNrpn> expected { { 15, before + 1 } };
+    EXPECT_EQ (synth->getAppliedNrpns(), expected);
+    EXPECT_EQ (editBufferByte (20), before + 1);
+    EXPECT_TRUE (hostWasTold (20, (float) (before + 1) / 164.0f));
+
+    for (auto& sent : driver->getSentMessages())
+        EXPECT_DOUBLE_EQ (sent.dueMs, sent.startMs);
+
+    ASSERT_TRUE (pumpUntil ([&] { return control (20).value == before + 1; }));
+    EXPECT_EQ (control (20).valueText, ParDes::getValueText (222, before + 1));
+}
+
+TEST_F (MainCompTest, SwitchValueMenuAndEnvelopeEditsReachTheSynthesizer)
+{
+    openEditor();
+    settle();
+
+    // LED switch "Sync Osc 2->1" (byte 12, NRPN 10).
+    const int sync = control (12).value;
+    synth->clearLog();
+    control (12).mouseDown (makeMouseEvent (control (12), { 5, 5 }));
+    control (12).mouseUp (makeMouseEvent (control (12), { 5, 5 }));
+    settle();
+    EXPECT_EQ (synth->getAppliedNrpns(), (std::vector<SimulatedSynth::AppliedNrpn> { { 10, sync == 0 ? 1 : 0 } }));
+
+    // Value box "Shape" of LFO 1 (byte 42, NRPN 38): the fourth menu item.
+    synth->clearLog();
+    MenuRunner::setScript ([] (const juce::PopupMenu&) { return 4; });
+    control (42).mouseDown (makeMouseEvent (control (42), { 20, 5 }));
+    control (42).mouseUp (makeMouseEvent (control (42), { 20, 5 }));
+    settle();
+    EXPECT_EQ (synth->getAppliedNrpns(), (std::vector<SimulatedSynth::AppliedNrpn> { { 38, 3 } }));
+    ASSERT_TRUE (pumpUntil ([&] { return control (42).value == 3; }));
+    EXPECT_EQ (control (42).valueText, ParDes::getValueText (38, 3));
+
+    // Dragging the amplifier envelope's attack peak 30 pixels right adds 20.
+    auto& envelope = *panel().getEnvelope (1);
+    const int attack = control (36).value;
+    const juce::Point<int> peak ((int) (envelope.pointX[1] * envelope.scale), (int) (envelope.pointY[1] * envelope.scale));
+    synth->clearLog();
+    envelope.mouseDown (makeMouseEvent (envelope, peak));
+    envelope.mouseDrag (makeMouseEvent (envelope, peak + juce::Point<int> (30, 0)));
+    pump (50);
+    settle();
+
+    const int expectedAttack = juce::jmin (127, attack + 20);
+    EXPECT_EQ (synth->getAppliedNrpns(), (std::vector<SimulatedSynth::AppliedNrpn> { { 33, expectedAttack } }));
+    ASSERT_TRUE (pumpUntil ([&] { return control (36).value == expectedAttack; }));
+}
+
+TEST_F (MainCompTest, SynthesizerEditShowsOnControlZoomCopyAndIsNotEchoed)
+{
+    openEditor();
+    settle();
+    main->openZoom (0);
+
+    driver->clearSent();
+    hostListener.clear();
+    synth->editParameter (15, 100);    // byte 20, filter frequency
+    synth->editParameter (91, 140);    // byte 95, tempo (not in the zoomed section)
+    settle();
+
+    ASSERT_TRUE (pumpUntil ([&] { return control (20).value == 100 && control (95).value == 140; }));
+    EXPECT_EQ (control (20).valueText, ParDes::getValueText (222, 100));
+    EXPECT_EQ (control (95).valueText, ParDes::getValueText (444, 140));
+    EXPECT_EQ (zoom().getControl (20)->value, 100);
+    EXPECT_EQ (zoom().getControl (20)->valueText, ParDes::getValueText (222, 100));
+    EXPECT_EQ (editBufferByte (20), 100);
+    EXPECT_TRUE (hostWasTold (20, 100.0f / 164.0f));
+
+    pump (100);
+    EXPECT_TRUE (sentControllers().empty()) << "the synthesizer's own edit went back to it";
+}
+
+TEST_F (MainCompTest, ProgramDumpRefreshesEveryControlAndTheDisplay)
+{
+    synth->fillWithTestPrograms (77);
+    openEditor();
+    settle();
+
+    synth->changeProgram (1, 5);
+    synth->sendProgramDump (1, 5);
+    settle();
+
+    const auto record = synth->getProgram (1, 5);
+    ASSERT_TRUE (pumpUntil ([&] { return panel().getProgramDisplay().slotLabel == "B:006"; }));
+
+    for (int i = 0; i < ControlTable::numRows; ++i)
+    {
+        auto& c = control (i);
+        EXPECT_EQ (c.value, juce::jlimit (c.minimum, c.maximum, (int) record[(size_t) i])) << "control " << i;
+        EXPECT_EQ (c.valueText, ParDes::getValueText (c.displayCode, record[(size_t) i])) << "control " << i;
+    }
+
+    juce::String name;
+
+    for (int i = 184; i < 200; ++i)
+        name += juce::String::charToString ((juce::juce_wchar) record[(size_t) i]);
+
+    EXPECT_EQ (panel().getProgramDisplay().programName, name);
+    EXPECT_EQ (panel().getProgramDisplay().categoryName, ProgramCategoryNames::getName (record[117]));
+    EXPECT_FLOAT_EQ (panel().getEnvelope (0)->attack, (float) record[28]);
+}
+
+TEST_F (MainCompTest, LayoutFollowsTheWindowWidth)
+{
+    struct Size { int width, height; };
+
+    for (auto size : { Size { 1148, 700 }, Size { 975, 595 }, Size { 574, 350 }, Size { 1377, 1046 }, Size { 452, 150 } })
+    {
+        closeEditor();
+        openEditor (size.width, size.height);
+        SCOPED_TRACE (std::to_string (size.width) + " x " + std::to_string (size.height));
+
+        const float s = (float) size.width / 1148.0f;
+        EXPECT_EQ (main->getBounds(), juce::Rectangle<int> (0, 0, size.width, size.height));
+        EXPECT_FLOAT_EQ (engine().uiScale.load(), s);
+        EXPECT_EQ (main->getTopBar().getBounds(), juce::Rectangle<int> (0, 0, size.width, 23));
+        EXPECT_EQ (panel().getBounds(), juce::Rectangle<int> (0, 23, size.width, (int) (680.0f * s) - 23));
+        EXPECT_FLOAT_EQ (panel().getScale(), s);
+        EXPECT_EQ (zoom().getBounds(), main->getLocalBounds());
+        EXPECT_EQ (engine().getSettingsItem (6), juce::String (size.width));
+        EXPECT_EQ (engine().getSettingsItem (7), juce::String (size.height));
+
+        // The top bar's children keep their design places.
+        EXPECT_EQ (main->getTopBar().getStatusLine().getBounds(), juce::Rectangle<int> (564, 2, 300, 15));
+    }
+}
+
+TEST_F (MainCompTest, ZoomCoversTheWholeEditorAndClosesOnAClickOutside)
+{
+    openEditor (1377, 1046);
+    settle();
+
+    // A popup click in the CONTROLS box opens its zoom.
+    const float s = panel().getScale();
+    panel().mouseDown (makeMouseEvent (panel(), { (int) (900 * s), (int) (400 * s) }, popupClick()));
+    ASSERT_TRUE (pumpUntil ([&] { return zoom().isVisible(); }));
+
+    EXPECT_EQ (zoom().getShownSection(), 4);
+    EXPECT_EQ (zoom().getBounds(), main->getLocalBounds());
+    EXPECT_EQ (zoom().getBoxOrigin().x, (int) ((1377 - 205 * 1.5f) / 2.0f));
+    EXPECT_FALSE (control (82).liveRepaint);
+    EXPECT_TRUE (zoom().getControl (82)->liveRepaint);
+
+    // Beyond the design size the view still catches the click, and closes.
+    auto* hit = main->getComponentAt (1300, 1000);
+    EXPECT_EQ (hit, &zoom());
+    zoom().mouseDown (makeMouseEvent (zoom(), { 1300, 1000 }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! zoom().isVisible(); }));
+    EXPECT_TRUE (control (82).liveRepaint);
+    EXPECT_FALSE (zoom().getControl (82)->liveRepaint);
+}
+
+TEST_F (MainCompTest, ChannelLabelMenuSetsTheChannel)
+{
+    openEditor();
+    settle();
+
+    juce::StringArray texts;
+    MenuRunner::setScript ([&] (const juce::PopupMenu& menu)
+    {
+        for (auto& item : MenuRunner::listItems (menu))
+            texts.add (item.text);
+
+        return 5;
+    });
+
+    auto& label = main->getTopBar().getChannelLabel();
+    EXPECT_EQ (label.text, "Chan: 1");
+    label.mouseDown (makeMouseEvent (label, { 10, 5 }));
+    ASSERT_TRUE (pumpUntil ([&] { return label.text == "Chan: 5"; }));
+
+    EXPECT_EQ (texts.size(), 16);
+    EXPECT_EQ (texts[0], "Channel 1");
+    EXPECT_EQ (engine().getMidiChannel(), 5);
+    EXPECT_EQ (engine().getSettingsItem (42), "5");
+}
+
+TEST_F (MainCompTest, ProgramDisplayMenusChooseCategoryAndProgram)
+{
+    openEditor();
+    settle();
+    auto& display = panel().getProgramDisplay();
+
+    // Upper right: the category chooser; item 5 is category 4.
+    MenuRunner::setScript ([] (const juce::PopupMenu&) { return 5; });
+    synth->clearLog();
+    display.mouseDown (makeMouseEvent (display, { 120, 10 }));
+    ASSERT_TRUE (pumpUntil ([&] { return display.categoryName == ProgramCategoryNames::getName (4); }));
+    EXPECT_EQ (editBufferByte (117), 4);
+    settle();
+    EXPECT_EQ (synth->getAppliedNrpns(), (std::vector<SimulatedSynth::AppliedNrpn> { { 117, 4 } }));
+
+    // Upper left: the program menu; choosing bank B keeps the program.
+    engine().synthProgram = 9;
+    int numItems = 0;
+    MenuRunner::setScript ([&] (const juce::PopupMenu& menu)
+    {
+        numItems = (int) MenuRunner::listItems (menu).size();
+        return 100001;
+    });
+
+    driver->clearSent();
+    display.mouseDown (makeMouseEvent (display, { 20, 10 }));
+    ASSERT_TRUE (pumpUntil ([&] { return engine().synthBank.load() == 1; }));
+    EXPECT_EQ (numItems, 3 + 1 + 128);
+    settle();
+
+    auto sent = driver->getSentMessages();
+    ASSERT_GE (sent.size(), 2u);
+    EXPECT_TRUE (sent[sent.size() - 2].message.isControllerOfType (32));
+    EXPECT_EQ (sent[sent.size() - 2].message.getControllerValue(), 1);
+    EXPECT_TRUE (sent.back().message.isProgramChange());
+    EXPECT_EQ (sent.back().message.getProgramChangeNumber(), 9);
+}
+
+TEST_F (MainCompTest, ReopeningLeavesOneRegistrationOfTheNewComponent)
+{
+    openEditor();
+    settle();
+    closeEditor();
+
+    // Events posted while no editor exists wait for the next one.
+    engine().postEvent (EventType::programByteChanged, 0, 21, 99);
+    openEditor();
+    ASSERT_TRUE (pumpUntil ([&] { return control (21).value == 99; }));
+
+    processor->setParameterFromEditor (22, 11, true, false);
+    ASSERT_TRUE (pumpUntil ([&] { return control (22).value == 11; }));
+}
