@@ -250,6 +250,7 @@ TEST (Bank_Program, LoadBankFromDataTakesItsOffset)
     Bank_Program marked ("Program Bank B");
     fillMarked (marked, 300);
     block.setSize (14 + 32768 + 1000);
+    bytes = static_cast<juce::uint8*> (block.getData());
     marked.loadBankFromData (1, block);
     ASSERT_EQ (marked.bankData.size(), 32768);
     EXPECT_EQ (marked.bankData[999], bytes[14 + 32768 + 999]);
