@@ -43,7 +43,8 @@ public:
     static juce::String getCategoryName (int category);
 
     /** A new popup look: LookAndFeel_V2 with black menus, white text and a grey highlight.
-        Keep it alive until the menu that uses it has closed. Message thread only.
+        Keep it alive until the menu that uses it has closed and been destroyed: declare it
+        before the menu, so that it goes after it. Message thread only.
     */
     static std::unique_ptr<juce::LookAndFeel_V2> createPopupLookAndFeel();
 

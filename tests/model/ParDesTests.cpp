@@ -101,6 +101,25 @@ TEST (ParDes, EveryCodeAndValueGivesAText)
         for (int value = -300; value <= 300; ++value)
             EXPECT_FALSE (ParDes::getValueText (code, value).containsChar (0));
 
+    // Outside its list a code gives its marker, on both sides of the list.
+    struct List { int code, first, last; const char* outside; };
+    const List lists[] =
+    {
+        { 11, 0, 3, "*/*" }, { 38, 0, 4, "*/*" }, { 65, 0, 22, "*/*" }, { 92, 0, 12, "*/*" },
+        { 94, 0, 5, "*/*" }, { 96, 0, 5, "*/*" }, { 97, 0, 14, "*/*" }, { 113, 0, 1, "*/*" },
+        { 40, 0, 46, "" }, { 4009, 0, 47, "" }, { 4011, 0, 47, "" }, { 105, 0, 199, "" },
+    };
+
+    for (const auto& list : lists)
+    {
+        for (int value = -300; value <= 300; ++value)
+        {
+            const auto text = ParDes::getValueText (list.code, value);
+            const bool inside = value >= list.first && value <= list.last;
+            EXPECT_EQ (text == list.outside, ! inside) << list.code << " " << value;
+        }
+    }
+
     // Every value that the tables allow has a real text, but the push-it mode's third value,
     // which its list does not name.
     for (int byte = 0; byte < 200; ++byte)
