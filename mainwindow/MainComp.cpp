@@ -130,8 +130,11 @@ void MainComp::layoutPanels()
         editorPanel->setVisible (true);
 
     // The zoomed view covers the whole window, so no editor control stays clickable
-    // beside it while the editor does not repaint.
+    // beside it while the editor does not repaint; an open one stays centred.
     zoomView->setBounds (getLocalBounds());
+
+    if (zoomView->isVisible())
+        zoomView->showSection (zoomView->getShownSection(), width, *editorPanel);
 }
 
 void MainComp::resized()

@@ -268,6 +268,13 @@ TEST_F (MainCompTest, ZoomCoversTheWholeEditorAndClosesOnAClickOutside)
     EXPECT_FALSE (control (82).liveRepaint);
     EXPECT_TRUE (zoom().getControl (82)->liveRepaint);
 
+    // Resizing the window keeps the open view over all of it, its box centred.
+    editor->setSize (1148, 700);
+    EXPECT_EQ (zoom().getBounds(), main->getLocalBounds());
+    EXPECT_EQ (zoom().getBoxOrigin().x, (int) ((1148 - 205 * 1.5f) / 2.0f));
+    EXPECT_TRUE (zoom().isVisible());
+    editor->setSize (1377, 1046);
+
     // Beyond the design size the view still catches the click, and closes.
     auto* hit = main->getComponentAt (1300, 1000);
     EXPECT_EQ (hit, &zoom());
