@@ -146,6 +146,17 @@ void Bank_Program::importSysexBank (const void* data, size_t size)
     }
 }
 
+juce::MemoryBlock Bank_Program::createSysexBank (int bankNumber) const
+{
+    juce::MemoryBlock dumps ((size_t) (ProgramRecord::numSlots * ProgramRecord::programDumpSize), false);
+
+    for (int slot = 0; slot < ProgramRecord::numSlots; ++slot)
+        dumps.copyFrom (ProgramRecord::createProgramDump (getProgram (slot).begin(), bankNumber, slot).getData(),
+                        slot * ProgramRecord::programDumpSize, (size_t) ProgramRecord::programDumpSize);
+
+    return dumps;
+}
+
 void Bank_Program::loadFactoryBank (int k)
 {
     if (! juce::isPositiveAndBelow (k, FactoryBank::numBanks))

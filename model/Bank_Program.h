@@ -75,6 +75,11 @@ public:
     /** The same from raw memory. */
     void importSysexBank (const void* data, size_t size);
 
+    /** The bank as 128 program dumps of 300 bytes, slot order, each naming the given bank
+        number (0..2) and its slot: the content of a SysEx bank file. importSysexBank reads it back.
+    */
+    juce::MemoryBlock createSysexBank (int bankNumber) const;
+
     /** The bank := bank k (0..2) of the compiled-in factory data; other k change nothing. */
     void loadFactoryBank (int k);
 

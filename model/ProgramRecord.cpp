@@ -167,6 +167,36 @@ void ProgramRecord::pack (const juce::uint8* record, juce::uint8* packed) noexce
         last[1 + k] = (juce::uint8) (in[k] & 0x7f);
 }
 
+juce::MemoryBlock ProgramRecord::createProgramDump (const juce::uint8* record, int bank, int program)
+{
+    juce::MemoryBlock dump ((size_t) programDumpSize, false);
+    auto* bytes = static_cast<juce::uint8*> (dump.getData());
+
+    bytes[0] = sysexStart;
+    bytes[1] = manufacturerId;
+    bytes[2] = deviceId;
+    bytes[3] = programDumpType;
+    bytes[4] = (juce::uint8) (bank & 0x7f);
+    bytes[5] = (juce::uint8) (program & 0x7f);
+    pack (record, bytes + programDumpDataStart);
+    bytes[programDumpSize - 1] = sysexEnd;
+    return dump;
+}
+
+juce::MemoryBlock ProgramRecord::createEditBufferDump (const juce::uint8* record)
+{
+    juce::MemoryBlock dump ((size_t) editBufferDumpSize, false);
+    auto* bytes = static_cast<juce::uint8*> (dump.getData());
+
+    bytes[0] = sysexStart;
+    bytes[1] = manufacturerId;
+    bytes[2] = deviceId;
+    bytes[3] = editBufferDumpType;
+    pack (record, bytes + editBufferDumpDataStart);
+    bytes[editBufferDumpSize - 1] = sysexEnd;
+    return dump;
+}
+
 juce::String ProgramRecord::fitName (const juce::String& name, juce::uint8* nameBytes)
 {
     juce::juce_wchar fitted[nameLength + 1] = {};

@@ -63,6 +63,14 @@ struct ProgramRecord final
     /** Packs 256 bytes into 293 7-bit bytes: the exact inverse of unpack. */
     static void pack (const juce::uint8* record, juce::uint8* packed) noexcept;
 
+    /** A 300-byte program dump of a 256-byte record for bank (0..2) and program (0..127);
+        both numbers are kept to seven bits.
+    */
+    static juce::MemoryBlock createProgramDump (const juce::uint8* record, int bank, int program);
+
+    /** A 298-byte edit-buffer dump of a 256-byte record. */
+    static juce::MemoryBlock createEditBufferDump (const juce::uint8* record);
+
     /** Puts a name into 16 characters: cut or padded with spaces. Characters with codes
         20..159 are kept, any other becomes a space. Returns the fitted text and writes
         the 16 codes into nameBytes.

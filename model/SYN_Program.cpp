@@ -62,33 +62,12 @@ juce::Array<juce::uint8> SYN_Program::packSysex() const
 
 juce::MemoryBlock SYN_Program::createProgramDump (int bank, int program) const
 {
-    const auto packed = packSysex();
-
-    juce::MemoryBlock dump;
-    dump.append (&ProgramRecord::sysexStart, 1);
-    dump.append (&ProgramRecord::manufacturerId, 1);
-    dump.append (&ProgramRecord::deviceId, 1);
-    dump.append (&ProgramRecord::programDumpType, 1);
-
-    const juce::uint8 bankAndProgram[] = { (juce::uint8) (bank & 0x7f), (juce::uint8) (program & 0x7f) };
-    dump.append (bankAndProgram, sizeof (bankAndProgram));
-    dump.append (packed.begin(), (size_t) packed.size());
-    dump.append (&ProgramRecord::sysexEnd, 1);
-    return dump;
+    return ProgramRecord::createProgramDump (ProgramRecord::readRecord (programData, 0).begin(), bank, program);
 }
 
 juce::MemoryBlock SYN_Program::createEditBufferDump() const
 {
-    const auto packed = packSysex();
-
-    juce::MemoryBlock dump;
-    dump.append (&ProgramRecord::sysexStart, 1);
-    dump.append (&ProgramRecord::manufacturerId, 1);
-    dump.append (&ProgramRecord::deviceId, 1);
-    dump.append (&ProgramRecord::editBufferDumpType, 1);
-    dump.append (packed.begin(), (size_t) packed.size());
-    dump.append (&ProgramRecord::sysexEnd, 1);
-    return dump;
+    return ProgramRecord::createEditBufferDump (ProgramRecord::readRecord (programData, 0).begin());
 }
 
 void SYN_Program::setRawData (const juce::Array<juce::uint8>& bytes)

@@ -274,3 +274,37 @@ TEST (Bank_Program, LoadFactoryBankTakesItsOffset)
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ (bank.bankData[i], data[32781 + i]);
 }
+
+TEST (Bank_Program, SysexBankRoundTrip)
+{
+    Bank_Program source ("Program Bank C");
+    fillMarked (source, 77);
+
+    const auto dumps = source.createSysexBank (2);
+    ASSERT_EQ (dumps.getSize(), 38400u);
+
+    const auto* bytes = static_cast<const juce::uint8*> (dumps.getData());
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        const auto* dump = bytes + 300 * slot;
+        EXPECT_EQ (dump[0], 0xf0);
+        EXPECT_EQ (dump[3], 0x02);
+        EXPECT_EQ (dump[4], 2);
+        EXPECT_EQ (dump[5], slot);
+        EXPECT_EQ (dump[299], 0xf7);
+
+        for (int i = 1; i < 299; ++i)
+            ASSERT_LT (dump[i], 0x80);
+    }
+
+    Bank_Program copy ("");
+    copy.importSysexBank (dumps.getData(), dumps.getSize());
+    EXPECT_EQ (copy.bankData, source.bankData);
+
+    // An empty bank writes 128 dumps of zero records.
+    Bank_Program empty ("");
+    const auto emptyDumps = empty.createSysexBank (0);
+    ASSERT_EQ (emptyDumps.getSize(), 38400u);
+    copy.importSysexBank (emptyDumps.getData(), emptyDumps.getSize());
+    EXPECT_EQ (copy.getProgram (64), ProgramRecord::readRecord ({}, 0));
+}
