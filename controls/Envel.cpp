@@ -1,14 +1,10 @@
 #include "Envel.h"
 
+#include "PopupClick.h"
 #include "WidgetPictures.h"
 
 namespace
 {
-    bool isPopupClick (const juce::ModifierKeys& mods) noexcept
-    {
-        return mods.isPopupMenu();
-    }
-
     constexpr float handleTolerance = 7.0f;
 }
 

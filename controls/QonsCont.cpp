@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "PopupClick.h"
 #include "WidgetPictures.h"
 #include "engine/processor/TavrelAudioProcessor.h"
 #include "model/MenuRunner.h"
@@ -122,6 +123,10 @@ void QonsCont::addListener (QonsContListener* listener)
 
 void QonsCont::sendEdit (int newValue, bool isFinal)
 {
+    // A control that was never configured edits no program byte.
+    if (controlIndex < 0)
+        return;
+
     if (editHandler)
         editHandler (controlIndex, newValue, isFinal, true);
     else if (processor != nullptr)
@@ -135,7 +140,7 @@ void QonsCont::toggle()
 
 void QonsCont::mouseDown (const juce::MouseEvent& event)
 {
-    if (event.mods.isPopupMenu())
+    if (isPopupClick (event.mods))
     {
         dragging = false;
 
@@ -208,7 +213,7 @@ void QonsCont::mouseDrag (const juce::MouseEvent& event)
 
 void QonsCont::mouseUp (const juce::MouseEvent& event)
 {
-    if (event.mods.isPopupMenu())
+    if (isPopupClick (event.mods))
         return;
 
     if (style == valueBoxStyle && menuArmed && (float) event.getPosition().y < 18.0f * scale)

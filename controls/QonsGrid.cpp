@@ -1,5 +1,6 @@
 #include "QonsGrid.h"
 
+#include "PopupClick.h"
 #include "WidgetPictures.h"
 #include "engine/MidiCntrState.h"
 #include "model/ParDes.h"
@@ -149,7 +150,7 @@ void QonsGrid::mouseDown (const juce::MouseEvent& event)
 
         repaint();
 
-        if (event.mods.isPopupMenu())
+        if (isPopupClick (event.mods))
         {
             popupColumn = -1;
             int columnStart = 0;

@@ -13,7 +13,7 @@
 */
 class RateSlider final : public juce::Component,
                          public juce::ChangeBroadcaster,
-                         private juce::Timer
+                         public juce::Timer
 {
 public:
     RateSlider();
@@ -26,6 +26,9 @@ public:
     void mouseDrag (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+
+    /** One arrow step while an arrow is held. */
+    void timerCallback() override;
 
     bool leftPressed = false;
     bool rightPressed = false;
@@ -43,8 +46,6 @@ public:
     static constexpr int repeatIntervalMs = 100;
 
 private:
-    void timerCallback() override;
-
     SharedLookAndFeel lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RateSlider)

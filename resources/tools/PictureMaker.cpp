@@ -347,8 +347,6 @@ namespace
         g.fillPath (gloss);
 
         // Thin highlight along the top edge.
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.0f), 0.0f, 0.0f,
-                                                 juce::Colours::white.withAlpha (0.0f), w, 0.0f, false));
         juce::ColourGradient edge (juce::Colours::white.withAlpha (0.0f), 6.0f, 0.0f,
                                    juce::Colours::white.withAlpha (0.0f), w - 6.0f, 0.0f, false);
         edge.addColour (0.3, juce::Colours::white.withAlpha (0.9f));
@@ -365,6 +363,20 @@ namespace
         sheen.closeSubPath();
         g.setColour (juce::Colours::white.withAlpha (0.08f));
         g.fillPath (sheen);
+
+        // The envelope screen reaches 8 pixels past the glass on the right and at the
+        // bottom: fade the glass out before its edges so that no seam shows.
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto fadeX = juce::jlimit (0.0f, 1.0f, (w - 2.0f - (float) x) / 40.0f);
+                const auto fadeY = juce::jlimit (0.0f, 1.0f, (h - 2.0f - (float) y) / 12.0f);
+                const auto pixel = image.getPixelAt (x, y);
+                image.setPixelAt (x, y, pixel.withMultipliedAlpha (fadeX * fadeY));
+            }
+        }
+
         return image;
     }
 
