@@ -37,16 +37,20 @@ public:
     */
     void takeAll (juce::Array<Word>& dest)
     {
-        // Room for a full queue first, so nothing allocates while the lock is held.
-        dest.ensureStorageAllocated (dest.size() + capacity);
+        int n = 0;
 
-        const juce::SpinLock::ScopedLockType sl (lock);
+        {
+            const juce::SpinLock::ScopedLockType sl (lock);
 
-        for (int i = 0; i < count; ++i)
-            dest.add (words[(size_t) ((start + i) % capacity)]);
+            for (; n < count; ++n)
+                (*taken)[(size_t) n] = words[(size_t) ((start + n) % capacity)];
 
-        start = 0;
-        count = 0;
+            start = 0;
+            count = 0;
+        }
+
+        // Outside the lock: a caller that reserved room in dest allocates nothing here.
+        dest.addArray (taken->data(), n);
     }
 
     juce::Array<Word> takeAll()
@@ -83,6 +87,9 @@ private:
     mutable juce::SpinLock lock;
     std::array<Word, capacity> words {};
     int start = 0, count = 0, numDropped = 0;
+
+    // The consumer's copy of what it takes; only the single consumer touches it.
+    std::unique_ptr<std::array<Word, capacity>> taken { std::make_unique<std::array<Word, capacity>>() };
 
     JUCE_DECLARE_NON_COPYABLE (BoundedWordQueue)
 };
