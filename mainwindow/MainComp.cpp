@@ -11,6 +11,7 @@
 #include "model/MenuRunner.h"
 #include "model/ParDes.h"
 #include "model/ProgramCategoryNames.h"
+#include "model/SYN_Program.h"
 
 namespace
 {
@@ -23,6 +24,10 @@ namespace
 
     constexpr int viewSoundEditor = 97;
     constexpr int viewSequencer = 98;
+
+    constexpr int commandReceive = 71;
+    constexpr int commandEdit = 73;
+    constexpr int commandSend = 701;
 
     constexpr int categoryByte = 117;
     constexpr int settingsEditorWidth = 6;
@@ -54,6 +59,7 @@ MainComp::~MainComp()
 
     topBar.reset();
     editorPanel.reset();
+    copyBuffer.reset();
     zoomView.reset();
 }
 
@@ -427,7 +433,139 @@ void MainComp::qonsbutStateChanged (QonsBut* button)
 
 void MainComp::qonsbutClicked (int commandId)
 {
-    // The sequencer page, the bank page, the MIDI setup, the menus and the write
-    // dialog answer their commands here as they join the editor.
-    juce::ignoreUnused (commandId, viewSequencer);
+    // The sequencer page (98), the bank page, the MIDI setup, the FILE menu and the
+    // write dialog answer their commands here as they join the editor.
+    switch (commandId)
+    {
+        case commandReceive:
+            getEngine().requestProgramDump (6, 0, 0);
+            break;
+
+        case commandEdit:
+            showEditMenu();
+            break;
+
+        case commandSend:
+            showSendMenu();
+            break;
+
+        default:
+            juce::ignoreUnused (viewSequencer);
+            break;
+    }
+}
+
+QonsBut* MainComp::findTopBarButton (int commandId) const
+{
+    return topBar != nullptr ? topBar->findButton (commandId) : nullptr;
+}
+
+//==============================================================================
+void MainComp::copyProgram()
+{
+    auto& engine = getEngine();
+    const auto bytes = engine.getEditBufferCopy();
+
+    copyBuffer = std::make_unique<SYN_Program>();
+    copyBuffer->setRawData (bytes.getRawDataPointer(), bytes.size());
+    pasteEnabled = true;
+
+    engine.postEvent (EventType::editBufferReloaded, 0, 0, 0);
+}
+
+void MainComp::pasteProgram (bool toBank, int bank, int program)
+{
+    if (! pasteEnabled || copyBuffer == nullptr)
+        return;
+
+    const auto& bytes = copyBuffer->programData;
+    getEngine().storeProgram (toBank, bank, program, bytes.getRawDataPointer(), bytes.size());
+}
+
+void MainComp::showEditMenu()
+{
+    auto& engine = getEngine();
+    juce::String editBufferName;
+
+    {
+        const juce::ScopedLock sl (engine.getBankLock());
+
+        if (auto* presetBank = engine.getPresetBank())
+            editBufferName = presetBank->getEditBufferName();
+    }
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "Copy Program: " + editBufferName);
+    menu.addItem (2, "Paste " + (copyBuffer != nullptr ? copyBuffer->getName() : juce::String()));
+
+    auto look = ParDes::createPopupLookAndFeel();
+    menu.setLookAndFeel (look.get());
+
+    juce::Component::SafePointer<MainComp> safeThis (this);
+    const auto result = MenuRunner::show (menu, juce::PopupMenu::Options().withTargetComponent (findTopBarButton (commandEdit)));
+
+    if (safeThis == nullptr)
+        return;
+
+    if (result == 1)
+        copyProgram();
+    else if (result == 2)
+        pasteProgram (false, 0, 0);
+}
+
+void MainComp::showSendMenu()
+{
+    auto& engine = getEngine();
+
+    if (engine.currentPresetIndex < 0)
+        engine.currentPresetIndex = 0;
+
+    juce::String editBufferName, presetName;
+
+    {
+        const juce::ScopedLock sl (engine.getBankLock());
+
+        if (auto* presetBank = engine.getPresetBank())
+        {
+            editBufferName = presetBank->getEditBufferName();
+            presetName = presetBank->getProgramName (engine.currentPresetIndex);
+        }
+    }
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "Current Preset: " + editBufferName);
+    menu.addItem (2, "FX Bank Preset: " + presetName);
+
+    auto look = ParDes::createPopupLookAndFeel();
+    menu.setLookAndFeel (look.get());
+
+    juce::Component::SafePointer<MainComp> safeThis (this);
+    const auto result = MenuRunner::show (menu, juce::PopupMenu::Options().withTargetComponent (findTopBarButton (commandSend)));
+
+    if (safeThis == nullptr)
+        return;
+
+    if (result == 1)
+    {
+        const auto bytes = engine.getEditBufferCopy();
+        engine.storeProgram (false, 0, 0, bytes.getRawDataPointer(), bytes.size());
+        sendEditBufferToSynth();
+    }
+    else if (result == 2)
+    {
+        engine.loadCurrentProgram();
+        sendEditBufferToSynth();
+    }
+}
+
+void MainComp::sendEditBufferToSynth()
+{
+    // The synthesizer takes the program as an edit-buffer dump, so it sounds as shown.
+    auto& engine = getEngine();
+    const auto bytes = engine.getEditBufferCopy();
+
+    SYN_Program program;
+    program.setRawData (bytes.getRawDataPointer(), bytes.size());
+    const auto dump = program.createEditBufferDump();
+    engine.getPorts().sendSysex (dump.getData(), (int) dump.getSize());
 }

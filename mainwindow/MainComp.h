@@ -9,6 +9,7 @@
 
 class AppBar;
 class EditorPanel;
+class SYN_Program;
 class FlashPanel;
 class MidiCntrState;
 class TavrelAudioProcessor;
@@ -57,6 +58,16 @@ public:
     /** Handles one engine event word. */
     void handleCntrEvent (CntrEvent word);
 
+    /** Copies the edit buffer into the copy buffer and enables paste; posts event 33. */
+    void copyProgram();
+
+    /** Stores the copy buffer into the edit buffer (toBank false) or into a slot of a
+        synthesizer-bank mirror; nothing before the first copy. Sends nothing.
+    */
+    void pasteProgram (bool toBank, int bank, int program);
+
+    bool isPasteEnabled() const noexcept             { return pasteEnabled; }
+
     /** Opens the zoomed view of a section (the editor's zoom code minus 100). */
     void openZoom (int section);
 
@@ -84,6 +95,10 @@ public:
 private:
     MidiCntrState& getEngine() const;
 
+    void showEditMenu();
+    void showSendMenu();
+    void sendEditBufferToSynth();
+    QonsBut* findTopBarButton (int commandId) const;
     void showChannelMenu();
     void showProgramMenu();
     void chooseCategory();
@@ -95,6 +110,9 @@ private:
     std::unique_ptr<AppBar> topBar;
     std::unique_ptr<EditorPanel> editorPanel;
     std::unique_ptr<FlashPanel> zoomView;
+
+    std::unique_ptr<SYN_Program> copyBuffer;
+    bool pasteEnabled = false;
 
     int currentView = 97;
     bool initialised = false;

@@ -361,3 +361,81 @@ TEST_F (MainCompTest, ReopeningLeavesOneRegistrationOfTheNewComponent)
     processor->setParameterFromEditor (22, 11, true, false);
     ASSERT_TRUE (pumpUntil ([&] { return control (22).value == 11; }));
 }
+
+TEST_F (MainCompTest, EditMenuCopiesAndPastesTheEditBuffer)
+{
+    synth->fillWithTestPrograms (5);
+    openEditor();
+    settle();
+
+    juce::StringArray texts;
+    int choice = 2;
+    MenuRunner::setScript ([&] (const juce::PopupMenu& menu)
+    {
+        texts.clear();
+
+        for (auto& item : MenuRunner::listItems (menu))
+            texts.add (item.text);
+
+        return choice;
+    });
+
+    // Paste before any copy changes nothing.
+    const auto original = engine().getEditBufferCopy();
+    main->qonsbutClicked (73);
+    EXPECT_EQ (texts[1], "Paste ");
+    EXPECT_EQ (engine().getEditBufferCopy(), original);
+    EXPECT_FALSE (main->isPasteEnabled());
+
+    choice = 1;
+    main->qonsbutClicked (73);
+    EXPECT_TRUE (texts[0].startsWith ("Copy Program: "));
+    EXPECT_TRUE (main->isPasteEnabled());
+
+    // Another program arrives; paste brings the copy back into the editor.
+    synth->sendProgramDump (2, 7);
+    settle();
+    ASSERT_TRUE (pumpUntil ([&] { return engine().getEditBufferCopy() != original; }));
+
+    choice = 2;
+    main->qonsbutClicked (73);
+    EXPECT_TRUE (texts[1].startsWith ("Paste ") && texts[1].length() > 6);
+    EXPECT_EQ (engine().getEditBufferCopy(), original);
+    ASSERT_TRUE (pumpUntil ([&] { return control (20).value == juce::jmin (164, (int) original[20]); }));
+}
+
+TEST_F (MainCompTest, ReceiveAndSendExchangeTheEditBuffer)
+{
+    synth->fillWithTestPrograms (9);
+    openEditor();
+    settle();
+
+    // Recv asks for the synthesizer's edit buffer, whose dump refreshes the editor.
+    synth->clearLog();
+    main->qonsbutClicked (71);
+    settle();
+
+    const std::vector<juce::uint8> request { 0xf0, 0x01, 0x25, 0x06, 0xf7 };
+    ASSERT_FALSE (synth->getReceivedSysex().empty());
+    EXPECT_EQ (synth->getReceivedSysex().back(), request);
+
+    const auto record = synth->getEditBuffer();
+    ASSERT_TRUE (pumpUntil ([&] { return control (0).value == juce::jmin (120, (int) record[0]); }));
+
+    // Send > Current Preset hands the editor's program to the synthesizer.
+    processor->setParameterFromEditor (21, 42, true, false);
+    MenuRunner::setScript ([] (const juce::PopupMenu&) { return 1; });
+    main->qonsbutClicked (701);
+    settle();
+
+    ASSERT_FALSE (synth->getReceivedSysex().empty());
+    const auto dump = synth->getReceivedSysex().back();
+    ASSERT_EQ (dump.size(), 298u);
+    EXPECT_EQ (dump[3], 0x03);
+    const auto sent = SimulatedSynth::unpack (dump.data() + 4);
+    EXPECT_EQ (sent[21], 42);
+    const auto shown = engine().getEditBufferCopy();
+    EXPECT_EQ (std::vector<juce::uint8> (sent.begin(), sent.end()),
+               std::vector<juce::uint8> (shown.begin(), shown.end()));
+    EXPECT_EQ (engine().currentPresetIndex.load(), 0);
+}
