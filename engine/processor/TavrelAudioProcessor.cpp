@@ -245,7 +245,7 @@ void TavrelAudioProcessor::sendClock (double rate, int numSamples)
         return;
 
     engine.outputActivity = true;
-    ports.sendBlock (clockBuffer, juce::Time::getMillisecondCounterHiRes() + getMidiDelayMs(), rate);
+    ports.sendBlock (clockBuffer, orderedStartMs (lastClockDueMs, clockBuffer, rate), rate);
     clockBuffer.clear();
 }
 
@@ -327,9 +327,18 @@ void TavrelAudioProcessor::handleHostMidi (const juce::MidiBuffer& midi, double 
     if (! thruBuffer.isEmpty())
     {
         engine.outputActivity = true;
-        ports.sendBlock (thruBuffer, juce::Time::getMillisecondCounterHiRes() + getMidiDelayMs(), rate);
+        ports.sendBlock (thruBuffer, orderedStartMs (lastThruDueMs, thruBuffer, rate), rate);
         thruBuffer.clear();
     }
+}
+
+double TavrelAudioProcessor::orderedStartMs (double& lastDueMs, const juce::MidiBuffer& buffer, double rate) const noexcept
+{
+    // A host that calls blocks faster than real time would otherwise let a block's first
+    // message leave before the previous block's last one.
+    const auto startMs = juce::jmax (juce::Time::getMillisecondCounterHiRes() + getMidiDelayMs(), lastDueMs);
+    lastDueMs = startMs + (rate > 0.0 ? buffer.getLastEventTime() * 1000.0 / rate : 0.0);
+    return startMs;
 }
 
 void TavrelAudioProcessor::moveSynthNotesToHost (juce::MidiBuffer& midi, int numSamples)

@@ -163,6 +163,11 @@ private:
     void sendClock (double rate, int numSamples);
     void handleHostMidi (const juce::MidiBuffer& midi, double rate);
     void moveSynthNotesToHost (juce::MidiBuffer& midi, int numSamples);
+
+    /** The start time for a block's buffer: now plus the MIDI delay, but never before the
+        last message of the previous buffer of that kind. Audio thread.
+    */
+    double orderedStartMs (double& lastDueMs, const juce::MidiBuffer& buffer, double rate) const noexcept;
     void sendAftertouchOrPressure (int status, int firstData, int secondData);
     void updateHostPosition();
 
@@ -179,6 +184,7 @@ private:
     juce::SpinLock clockLock;
 
     juce::MidiBuffer thruBuffer;
+    double lastClockDueMs = 0.0, lastThruDueMs = 0.0;
     juce::Array<ParamChange> drainedChanges;
     std::atomic<int> indexBeingReported { -1 };
 

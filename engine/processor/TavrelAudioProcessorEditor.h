@@ -26,6 +26,8 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     MainComp* getMainComp() const noexcept   { return mainComp.get(); }
+    juce::ComponentBoundsConstrainer& getResizeLimits() noexcept   { return resizeLimits; }
+    juce::ResizableCornerComponent* getResizeCorner() const noexcept   { return resizeCorner.get(); }
 
     static constexpr int minimumWidth = 452, minimumHeight = 150;
     static constexpr int maximumWidth = 1377, maximumHeight = 1046;

@@ -1,0 +1,188 @@
+#include "AllocationCounter.h"
+#include "ProcessorTestHelpers.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace ProcessorTest;
+
+namespace
+{
+class AudioThreadTest : public Fixture
+{
+protected:
+    /** A block's host MIDI: 64 events that thru passes on and the processor interprets. */
+    static void fillHostMidi (juce::MidiBuffer& midi, int blockIndex)
+    {
+        midi.clear();
+
+        for (int i = 0; i < 32; ++i)
+        {
+            const auto note = 36 + (blockIndex + i) % 48;
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), i * 8);
+            midi.addEvent (juce::MidiMessage::noteOff (1, note), i * 8 + 4);
+        }
+    }
+
+    void addSynthNotes (int count)
+    {
+        const juce::ScopedLock sl (engine().getMidiLock());
+
+        for (int i = 0; i < count; ++i)
+            engine().synthNoteBuffer.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 90), 1000 + i);
+    }
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    void automate (int step)
+    {
+        processor->setParameter (20 + step % 10, (float) (step % 50) / 127.0f);
+        processor->setParameter (186, (float) (step % 128) / 127.0f);
+        processor->setParameter (441, (float) (step % 16384) / 16383.0f);
+        processor->setParameter (313 + step % 128, (float) (step % 100) / 127.0f);
+
+        if (step % 16 == 0)
+            processor->setParameter (184, (float) (step / 16 % 128) / 127.0f);
+    }
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+};
+
+TEST_F (AudioThreadTest, ProcessBlockAndHostAutomationAllocateNothing)
+{
+    engine().clockOn = true;
+    engine().delayMode = 402;
+    prepare (48000.0, 512);
+    playFromStart (120.0);
+
+    constexpr int numBlocks = 300;
+    std::vector<juce::MidiBuffer> blocks ((size_t) numBlocks);
+
+    for (auto& midi : blocks)
+        midi.ensureSize (4096);
+
+    juce::AudioBuffer<float> audio (1, 512);
+    std::size_t allocations = 0;
+
+    // The host's audio thread: a thread of its own, so nothing takes the message-thread path.
+    std::thread audioThread ([&]
+    {
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            fillHostMidi (blocks[(size_t) block], block);
+            addSynthNotes (4);
+
+            const bool warmingUp = block < 50;
+            std::size_t count = 0;
+
+            {
+                ScopedAllocationCount counter;
+                processor->processBlock (audio, blocks[(size_t) block]);
+                automate (block);
+                count = counter.getCount();
+            }
+
+            playHead.advance (512, 48000.0);
+
+            if (! warmingUp)
+                allocations += count;
+        }
+    });
+
+    audioThread.join();
+
+    EXPECT_EQ (allocations, 0u);
+
+    // The work was done: clock, thru and automation reached the synthesizer.
+    int ticks = 0, notes = 0;
+
+    for (const auto& sent : driver->getSentMessages())
+    {
+        ticks += sent.message.getRawData()[0] == 0xf8 ? 1 : 0;
+        notes += sent.message.isNoteOnOrOff() ? 1 : 0;
+    }
+
+    EXPECT_GT (ticks, 100);
+    EXPECT_EQ (notes, numBlocks * 64);
+}
+
+TEST_F (AudioThreadTest, AutomationFromTheAudioThreadPostsNothingUntilTheMessageThreadDrains)
+{
+    std::thread audioThread ([&] { automate (3); });
+    audioThread.join();
+
+    EXPECT_EQ (engine().eventList.size(), 0);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_GT (engine().eventList.size(), 0);
+}
+
+// Meaningful under ThreadSanitizer: the host automates and plays blocks on its audio
+// thread while the synthesizer floods the MIDI input and the message thread drains and
+// edits.
+TEST_F (AudioThreadTest, AutomationWhileTheSynthesizerFloodsMidiIn)
+{
+    engine().clockOn = true;
+    playFromStart (140.0);
+
+    std::atomic<bool> running { true };
+
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> audio (1, 256);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+
+        for (int block = 0; running.load(); ++block)
+        {
+            fillHostMidi (midi, block);
+            processor->processBlock (audio, midi);
+            automate (block);
+            playHead.advance (256, 48000.0);
+            std::this_thread::yield();
+        }
+    });
+
+    std::thread synthThread ([&]
+    {
+        for (int i = 0; running.load(); ++i)
+        {
+            driver->deliver (fromSynth, juce::MidiMessage::noteOn (1, 40 + i % 40, (juce::uint8) 80));
+            driver->deliver (fromSynth, juce::MidiMessage::controllerEvent (1, 99, 0));
+            driver->deliver (fromSynth, juce::MidiMessage::controllerEvent (1, 98, 20 + i % 5));
+            driver->deliver (fromSynth, juce::MidiMessage::controllerEvent (1, 6, 0));
+            driver->deliver (fromSynth, juce::MidiMessage::controllerEvent (1, 38, i % 100));
+            driver->deliver (fromSynth, juce::MidiMessage::pitchWheel (1, (i * 37) % 16384));
+            driver->deliver (fromSynth, juce::MidiMessage::noteOff (1, 40 + i % 40));
+
+            if (i % 50 == 0)
+                driver->deliver (fromSynth, juce::MidiMessage::programChange (1, i / 50 % 128));
+
+            std::this_thread::yield();
+        }
+    });
+
+    const auto end = juce::Time::getMillisecondCounter() + 1500;
+
+    for (int step = 0; juce::Time::getMillisecondCounter() < end; ++step)
+    {
+        processor->setParameterFromEditor (30 + step % 5, step % 60, step % 7 == 0, true);
+
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        EXPECT_EQ ((int) state.getSize(), 33050);
+
+        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+        processor->getParameterText (184);
+        processor->getParameter (441);
+        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    running = false;
+    audioThread.join();
+    synthThread.join();
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (engine().paramChangeList.size(), 0);
+}
+} // namespace

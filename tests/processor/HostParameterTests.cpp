@@ -1,0 +1,359 @@
+#include "ProcessorTestHelpers.h"
+
+#include "engine/processor/HostParameters.h"
+#include "model/ParDes.h"
+
+#include <set>
+
+using namespace ProcessorTest;
+
+namespace
+{
+class HostParameterTest : public Fixture {};
+
+constexpr int filterFreq = 20;
+
+TEST_F (HostParameterTest, NamesFollowTheIndexSpace)
+{
+    const std::pair<int, const char*> table[] = {
+        { 184, "PROGRAM" }, { 185, "CC# 0" }, { 186, "MOD WHEEL" }, { 187, "CC# 2" }, { 192, "VOLUME" },
+        { 217, "BANK" }, { 312, "CC# 127" }, { 313, "AT# 0" }, { 440, "AT# 127" }, { 441, "PITCHBEND" },
+        { 442, "CHANNELPRESS" }, { 443, "" }, { -1, "" }, { 999, "" },
+    };
+
+    EXPECT_EQ (processor->getNumParameters(), 443);
+
+    for (const auto& [index, name] : table)
+        EXPECT_EQ (hostName (index), name) << index;
+
+    for (int i = 0; i < 184; ++i)
+        EXPECT_EQ (hostName (i), ParDes::getParameterShortName (i)) << i;
+}
+
+TEST_F (HostParameterTest, NormalisedValuesRoundHalfToEvenAndStayInRange)
+{
+    struct Case { float normalised; int divisor; int expected; };
+
+    const Case table[] = {
+        { 0.0f, 127, 0 }, { 1.0f, 127, 127 }, { 5.0f / 127.0f, 127, 5 }, { 0.5f, 2, 1 },
+        { 0.25f, 2, 0 }, { 0.75f, 2, 2 },   // 0.5 and 1.5: a half goes to the even neighbour
+        { 8192.0f / 16383.0f, 16383, 8192 }, { 2.0f, 127, 127 }, { -1.0f, 127, 0 }, { 0.7f, 0, 0 },
+    };
+
+    for (const auto& c : table)
+        EXPECT_EQ (HostParameters::fromNormalised (c.normalised, c.divisor), c.expected) << c.normalised << " x " << c.divisor;
+
+    EXPECT_EQ (HostParameters::toNormalised (5, 0), 0.0f);
+    EXPECT_FLOAT_EQ (HostParameters::toNormalised (8192, 16383), 8192.0f / 16383.0f);
+    EXPECT_EQ (HostParameters::getDivisor (engine().paramInfo, 441), 16383);
+    EXPECT_EQ (HostParameters::getDivisor (engine().paramInfo, 217), 2);
+    EXPECT_EQ (HostParameters::getDivisor (engine().paramInfo, 443), 0);
+}
+
+TEST_F (HostParameterTest, FreshValuesAndTexts)
+{
+    EXPECT_EQ (hostText (192), "100");
+    EXPECT_NEAR (hostReads (192), 100.0f / 127.0f, 1.0e-6f);
+    EXPECT_EQ (hostText (217), "A");
+    EXPECT_EQ (hostText (441), "0");
+    EXPECT_EQ (hostText (443), "");
+    EXPECT_EQ (hostReads (-1), 0.0f);
+    EXPECT_EQ (hostReads (443), 0.0f);
+
+    for (int i = 0; i < 184; ++i)
+        EXPECT_EQ (hostText (i), ParDes::getValueText (engine().paramInfo.getDisplayCode (i), editBufferByte (i))) << i;
+}
+
+TEST_F (HostParameterTest, ProgramTextNamesTheBankSlot)
+{
+    hostSets (217, 1.0f);         // bank C
+    hostSets (184, 9.0f / 127.0f);
+
+    const auto text = hostText (184);
+    EXPECT_TRUE (text.startsWith ("C:010 ")) << text;
+    EXPECT_EQ (text.length(), 6 + 16);
+
+    hostSets (217, 0.0f);
+    hostSets (184, 0.0f);
+    EXPECT_TRUE (hostText (184).startsWith ("A:001 "));
+}
+
+TEST_F (HostParameterTest, AutomationToTheCurrentValueSendsNothing)
+{
+    const auto current = editBufferByte (filterFreq);
+    const auto max = engine().paramInfo.getMaximum (filterFreq);
+    takeEvents();
+    driver->clearSent();
+
+    hostSets (filterFreq, (float) current / (float) max);
+
+    EXPECT_TRUE (driver->getSentMessages().empty());
+    EXPECT_TRUE (takeEvents().empty());
+}
+
+TEST_F (HostParameterTest, AutomationIsDelayedAndEditorEditsAreNot)
+{
+    engine().delayMode = 402;
+    prepare (96000.0, 512);
+    ASSERT_EQ (processor->getMidiDelayMs(), 31);
+
+    const auto max = engine().paramInfo.getMaximum (filterFreq);
+    const auto nrpn = engine().paramInfo.getNrpnNumber (filterFreq);
+    const auto value = (editBufferByte (filterFreq) + 1) % (max + 1);
+    takeEvents();
+    driver->clearSent();
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    hostSets (filterFreq, (float) value / (float) max);
+
+    auto sent = driver->getSentMessages();
+    ASSERT_FALSE (sent.empty());
+    EXPECT_GE (sent.front().dueMs, before + 31.0);
+    EXPECT_EQ (applyNrpns (sent)[nrpn], value);
+    EXPECT_EQ (editBufferByte (filterFreq), value);
+
+    const auto events = takeEvents();
+    ASSERT_EQ (events.size(), 1u);
+    EXPECT_EQ (events.front(), CntrEventWord::make (EventType::programByteChanged, 0, filterFreq, value));
+
+    driver->clearSent();
+    const auto editorValue = (value + 1) % (max + 1);
+    const auto editorTime = juce::Time::getMillisecondCounterHiRes();
+    processor->setParameterFromEditor (filterFreq, editorValue, true, true);
+    sent = driver->getSentMessages();
+    ASSERT_FALSE (sent.empty());
+    EXPECT_LT (sent.back().dueMs, editorTime + 31.0);
+}
+
+TEST_F (HostParameterTest, EveryValueReachesTheParameterThatWasEditedWhateverTheMix)
+{
+    engine().delayMode = 403;   // a long delay: automation waits while editor edits go at once
+    prepare (44100.0, 512);
+
+    const int bytes[] = { 20, 21, 22 };
+    std::map<int, std::set<int>> edited;   // NRPN -> every value sent for it
+
+    for (int round = 0; round < 6; ++round)
+    {
+        for (auto byte : bytes)
+        {
+            const auto max = engine().paramInfo.getMaximum (byte);
+            const auto value = (round * 7 + byte) % (max + 1);
+            const auto nrpn = engine().paramInfo.getNrpnNumber (byte);
+
+            if ((round + byte) % 2 == 0)
+                hostSets (byte, (float) value / (float) max);
+            else
+                processor->setParameterFromEditor (byte, value, true, true);
+
+            edited[nrpn].insert (value);
+        }
+    }
+
+    // The wire order is the synthesizer's order: each value lands on its own parameter.
+    const auto wire = driver->takeDueMessages (toSynth, juce::Time::getMillisecondCounterHiRes() + 100000.0);
+    std::map<int, std::set<int>> applied;
+
+    for (const auto& [nrpn, value] : nrpnApplications (wire))
+    {
+        ASSERT_EQ (edited.count (nrpn), 1u) << "a value reached NRPN " << nrpn;
+        EXPECT_EQ (edited[nrpn].count (value), 1u) << "NRPN " << nrpn << " got " << value;
+        applied[nrpn].insert (value);
+    }
+
+    EXPECT_EQ (applied, edited);
+}
+
+TEST_F (HostParameterTest, HostControllersThatMoveTheNrpnRegistersEmptyTheCache)
+{
+    const auto nrpn = engine().paramInfo.getNrpnNumber (filterFreq);
+    processor->setParameterFromEditor (filterFreq, 10, true, true);
+
+    for (int controller : { 6, 38, 98, 99 })
+    {
+        hostSets (185 + controller, 5.0f / 127.0f);
+        hostSets (185 + controller, 0.0f);
+        driver->clearSent();
+
+        processor->setParameterFromEditor (filterFreq, 10, true, true);
+
+        const auto applied = applyNrpns (driver->getSentMessages());
+        ASSERT_EQ (applied.count (nrpn), 1u) << "after controller " << controller;
+        EXPECT_EQ (applied.at (nrpn), 10);
+    }
+}
+
+TEST_F (HostParameterTest, ProgramAndBankSelectTheSynthesizersProgram)
+{
+    driver->clearSent();
+    hostSets (217, 0.5f);   // bank B: stored, nothing sent
+    EXPECT_TRUE (driver->getSentMessages().empty());
+    EXPECT_EQ (engine().synthBank.load(), 1);
+
+    takeEvents();
+    hostSets (184, 5.0f / 127.0f);
+
+    const auto sent = sentBytes();
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_EQ (sent[0], (Bytes { 0xb0, 32, 1 }));
+    EXPECT_EQ (sent[1], (Bytes { 0xc0, 5 }));
+    EXPECT_EQ (engine().synthProgram.load(), 5);
+
+    const auto slot = engine().getProgramCopy (1, 5);
+
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (editBufferByte (i), slot[i]) << i;
+
+    const auto events = takeEvents();
+    EXPECT_NE (std::find (events.begin(), events.end(), CntrEventWord::make (EventType::editBufferReloaded, 0, 0, 0)), events.end());
+}
+
+TEST_F (HostParameterTest, ControllerParametersSendTheirMessages)
+{
+    struct Case { int index; float normalised; Bytes bytes; CntrEvent event; };
+
+    const Case table[] = {
+        { 192, 64.0f / 127.0f,   { 0xb0, 7, 64 },      0 },
+        { 186, 90.0f / 127.0f,   { 0xb0, 1, 90 },      CntrEventWord::make (EventType::controller, 1, 1, 90) },
+        { 441, 8192.0f / 16383.0f, { 0xe0, 0, 64 },    CntrEventWord::make (EventType::pitchBend, 1, 0, 64) },
+        { 441, 1.0f,             { 0xe0, 127, 127 },   CntrEventWord::make (EventType::pitchBend, 1, 0, 127) },
+        { 313 + 60, 1.0f,        { 0xa0, 60, 127 },    0 },
+        { 442, 33.0f / 127.0f,   { 0xd0, 33 },         0 },
+    };
+
+    for (const auto& c : table)
+    {
+        driver->clearSent();
+        takeEvents();
+        hostSets (c.index, c.normalised);
+
+        const auto sent = sentBytes();
+        ASSERT_EQ (sent.size(), 1u) << c.index;
+        EXPECT_EQ (sent.front(), c.bytes) << c.index;
+
+        const auto events = takeEvents();
+
+        if (c.event != 0)
+            EXPECT_EQ (events, std::vector<CntrEvent> { c.event }) << c.index;
+        else
+            EXPECT_TRUE (events.empty()) << c.index;
+    }
+
+    // Pitch bend over the full 14 bits.
+    EXPECT_EQ (hostText (441), "16383");
+    EXPECT_FLOAT_EQ (hostReads (441), 1.0f);
+}
+
+TEST_F (HostParameterTest, ChannelFollowsTheEngine)
+{
+    engine().setMidiChannel (16);
+    driver->clearSent();
+    hostSets (313 + 1, 1.0f);
+    hostSets (442, 1.0f);
+    hostSets (185 + 7, 0.0f);
+    EXPECT_EQ (sentBytes(), (std::vector<Bytes> { { 0xaf, 1, 127 }, { 0xdf, 127 }, { 0xbf, 7, 0 } }));
+}
+
+TEST_F (HostParameterTest, WithNoOutputAutomationStillUpdatesTheEditor)
+{
+    engine().getPorts().closeOutput();
+    driver->clearSent();
+    takeEvents();
+
+    hostSets (filterFreq, 1.0f);
+    hostSets (186, 1.0f);
+
+    EXPECT_TRUE (driver->getSentMessages().empty());
+    EXPECT_EQ (editBufferByte (filterFreq), engine().paramInfo.getMaximum (filterFreq));
+    EXPECT_EQ (takeEvents().size(), 2u);
+}
+
+TEST_F (HostParameterTest, EditorIndexesOutsideTheProgramBytesAreIgnored)
+{
+    driver->clearSent();
+    takeEvents();
+
+    for (int index : { -1, 184, 200, 443, 1000 })
+        processor->setParameterFromEditor (index, 5, true, true);
+
+    for (int index : { -1, 443, 100000 })
+        hostSets (index, 0.5f);
+
+    EXPECT_TRUE (driver->getSentMessages().empty());
+    EXPECT_TRUE (takeEvents().empty());
+    EXPECT_TRUE (hostListener.gestures.empty());
+}
+
+//==============================================================================
+TEST_F (HostParameterTest, EditorDragOpensOneGestureThatEndsAfter200Ms)
+{
+    for (int step = 0; step < 5; ++step)
+        processor->setParameterFromEditor (filterFreq, 10 + step, false, true);
+
+    EXPECT_TRUE (processor->isGestureOpen (filterFreq));
+    ASSERT_EQ (hostListener.gestures.size(), 1u);
+    EXPECT_EQ (hostListener.gestures.front(), std::make_pair (filterFreq, true));
+
+    const auto max = (float) engine().paramInfo.getMaximum (filterFreq);
+    ASSERT_FALSE (hostListener.changes.empty());
+    EXPECT_EQ (hostListener.changes.back(), std::make_pair (filterFreq, 14.0f / max));
+
+    const auto lastEdit = juce::Time::getMillisecondCounterHiRes();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    if (juce::Time::getMillisecondCounterHiRes() - lastEdit < 150.0)
+        EXPECT_TRUE (processor->isGestureOpen (filterFreq));
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    EXPECT_FALSE (processor->isGestureOpen (filterFreq));
+    ASSERT_EQ (hostListener.gestures.size(), 2u);
+    EXPECT_EQ (hostListener.gestures.back(), std::make_pair (filterFreq, false));
+}
+
+TEST_F (HostParameterTest, MenuChoiceOpensAndEndsAGestureAtOnce)
+{
+    driver->clearSent();
+    processor->setParameterFromEditor (filterFreq, 33, true, true);
+
+    EXPECT_FALSE (processor->isGestureOpen (filterFreq));
+    EXPECT_EQ (hostListener.gestures, (std::vector<std::pair<int, bool>> { { filterFreq, true }, { filterFreq, false } }));
+    EXPECT_EQ (applyNrpns (driver->getSentMessages())[engine().paramInfo.getNrpnNumber (filterFreq)], 33);
+}
+
+TEST_F (HostParameterTest, SynthesizerChangesReachTheHostWithoutEcho)
+{
+    takeEvents();
+    driver->clearSent();
+
+    // A program change and an edit on the synthesizer, as the engine queues them.
+    engine().pushParameterChange (184, 9);
+    engine().pushParameterChange (441, 8192);
+    engine().pushParameterChange (filterFreq, 77);
+    engine().pushParameterChange (500, 3);   // no such parameter
+    engine().dispatchPendingMessages();
+
+    EXPECT_EQ (processor->getControllerValue (184), 9);
+    EXPECT_EQ (hostText (441), "8192");
+    EXPECT_FLOAT_EQ (hostReads (441), 8192.0f / 16383.0f);
+    EXPECT_EQ (editBufferByte (filterFreq), 77);
+    EXPECT_TRUE (driver->getSentMessages().empty());
+
+    const auto events = takeEvents();
+    EXPECT_NE (std::find (events.begin(), events.end(), CntrEventWord::make (EventType::programByteChanged, 0, filterFreq, 77)), events.end());
+
+    EXPECT_TRUE (processor->isGestureOpen (184));
+    EXPECT_TRUE (processor->isGestureOpen (filterFreq));
+    EXPECT_FALSE (processor->isGestureOpen (500));
+}
+
+TEST_F (HostParameterTest, DestructionEndsOpenGestures)
+{
+    processor->setParameterFromEditor (filterFreq, 12, false, true);
+    ASSERT_TRUE (processor->isGestureOpen (filterFreq));
+
+    processor.reset();
+
+    ASSERT_EQ (hostListener.gestures.size(), 2u);
+    EXPECT_EQ (hostListener.gestures.back(), std::make_pair (filterFreq, false));
+}
+} // namespace

@@ -1,0 +1,235 @@
+#include "ProcessorTestHelpers.h"
+
+#include "engine/processor/HostStateBlocks.h"
+
+using namespace ProcessorTest;
+
+namespace
+{
+class HostStateTest : public Fixture
+{
+protected:
+    Bytes slot (int index)
+    {
+        const juce::ScopedLock sl (engine().getBankLock());
+        const auto program = engine().getPresetBank()->getProgram (index);
+        return Bytes (program.begin(), program.end());
+    }
+
+    Bytes editBuffer()
+    {
+        const auto copy = engine().getEditBufferCopy();
+        return Bytes (copy.begin(), copy.end());
+    }
+
+    void setSlot (int index, juce::uint8 fill)
+    {
+        const juce::ScopedLock sl (engine().getBankLock());
+        juce::Array<juce::uint8> program;
+        program.insertMultiple (0, fill, 256);
+        engine().getPresetBank()->setProgram (index, program);
+    }
+
+    static Bytes bytesOf (const juce::MemoryBlock& block, size_t offset, size_t length)
+    {
+        const auto* data = static_cast<const juce::uint8*> (block.getData()) + offset;
+        return Bytes (data, data + length);
+    }
+};
+
+TEST_F (HostStateTest, FreshBankBlockHoldsTheEditBufferAsCurrentProgram)
+{
+    setSlot (0, 0x11);
+    setEditBufferByte (20, 99);
+    const auto edit = editBuffer();
+    ASSERT_EQ (engine().currentPresetIndex.load(), -1);
+
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+
+    ASSERT_EQ ((int) block.getSize(), 33050);
+    EXPECT_EQ (block.toString().substring (0, 25), "RizedPluginBankVersion100");
+    EXPECT_EQ (bytesOf (block, 25, 256), Bytes (256, 0x11));       // slot 0 as it was
+    EXPECT_EQ (bytesOf (block, 32793, 256), edit);
+    EXPECT_EQ (static_cast<const juce::uint8*> (block.getData())[33049], 0);
+
+    EXPECT_EQ (engine().currentPresetIndex.load(), 0);
+    EXPECT_EQ (slot (0), edit);
+}
+
+TEST_F (HostStateTest, BankBlockWithAChosenPresetRepeatsThatSlot)
+{
+    setSlot (7, 0x42);
+    processor->setCurrentProgram (7);
+    setEditBufferByte (3, 1);   // not yet stored: not part of the block
+
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+
+    EXPECT_EQ (bytesOf (block, 32793, 256), Bytes (256, 0x42));
+    EXPECT_EQ (static_cast<const juce::uint8*> (block.getData())[33049], 7);
+}
+
+TEST_F (HostStateTest, BankBlockRoundTripsIntoAnotherInstanceAndSendsNothing)
+{
+    for (int i = 0; i < 128; ++i)
+        setSlot (i, (juce::uint8) (i + 1));
+
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+
+    auto otherDriver = std::make_shared<FakePortDriver>();
+    otherDriver->addDevice (false, toSynth);
+    TavrelAudioProcessor other (false, otherDriver, 0);
+    other.getEngine().getPorts().updateDeviceList (false);
+    other.getEngine().openPort (false, 0);
+    const auto otherEdit = other.getEngine().getEditBufferCopy();
+    other.getEngine().eventList.clear();
+
+    other.setStateInformation (block.getData(), (int) block.getSize());
+
+    for (int i = 0; i < 128; ++i)
+    {
+        const juce::ScopedLock sl (other.getEngine().getBankLock());
+        const auto program = other.getEngine().getPresetBank()->getProgram (i);
+        ASSERT_EQ (Bytes (program.begin(), program.end()), bytesOf (block, (size_t) (25 + 256 * i), 256)) << i;
+    }
+
+    EXPECT_EQ (bytesOf (block, 25 + 256, 256), Bytes (256, 2));
+
+    EXPECT_EQ (other.getEngine().currentPresetIndex.load(), -1);
+    EXPECT_EQ (other.getEngine().getEditBufferCopy(), otherEdit);
+    EXPECT_TRUE (otherDriver->getSentMessages().empty());
+    other.deliverAudioThreadEvents();
+    EXPECT_EQ (other.getEngine().eventList.size(), 0);
+}
+
+TEST_F (HostStateTest, BlocksOfAnyLengthAreNeverReadPastTheirEnd)
+{
+    for (int i = 0; i < 128; ++i)
+        setSlot (i, 0x55);
+
+    struct Case { int size; int slotsRestored; };
+    const Case table[] = { { 0, 0 }, { 10, 0 }, { 25, 0 }, { 280, 0 }, { 281, 1 }, { 25 + 256 * 5 + 3, 5 },
+                           { 32792, 127 }, { 32793, 128 }, { 33049, 128 }, { 40000, 128 } };
+
+    for (const auto& c : table)
+    {
+        // A heap block of exactly that size, so a sanitizer sees any read beyond it.
+        std::vector<juce::uint8> data ((size_t) c.size, 0x77);
+        processor->setStateInformation (c.size > 0 ? data.data() : nullptr, c.size);
+
+        for (int i = 0; i < 128; ++i)
+            ASSERT_EQ (slot (i), Bytes (256, i < c.slotsRestored ? 0x77 : 0x55)) << c.size << " slot " << i;
+
+        processor->setCurrentProgramStateInformation (c.size > 0 ? data.data() : nullptr, c.size);
+        EXPECT_EQ (editBuffer() == Bytes (256, 0x77), c.size >= 285) << c.size;
+
+        for (int i = 0; i < 128; ++i)
+            setSlot (i, 0x55);
+
+        setEditBufferByte (0, 0);
+    }
+
+    EXPECT_TRUE (driver->getSentMessages().empty());
+}
+
+TEST_F (HostStateTest, PresetBlockStoresTheEditBufferIntoTheCurrentSlot)
+{
+    setEditBufferByte (20, 12);
+    const auto edit = editBuffer();
+
+    juce::MemoryBlock block;
+    block.append ("xyz", 3);
+    processor->getCurrentProgramStateInformation (block);
+
+    ASSERT_EQ ((int) block.getSize(), 3 + 285);
+    EXPECT_EQ (block.toString().substring (0, 3), "xyz");
+    EXPECT_EQ (juce::String (static_cast<const char*> (block.getData()) + 3, 29), "RizivAvurerIdizirurVersion100");
+    EXPECT_EQ (bytesOf (block, 32, 256), edit);
+    EXPECT_EQ (engine().currentPresetIndex.load(), 0);
+    EXPECT_EQ (slot (0), edit);
+}
+
+TEST_F (HostStateTest, PresetBlockWithADamagedHeaderStillLoads)
+{
+    processor->setCurrentProgram (4);
+    takeEvents();
+    driver->clearSent();
+
+    juce::MemoryBlock block;
+    TavrelAudioProcessor::appendStringToBlock ("XXXXXXXXXXXXXXXXXXXXXXXXXXXXX", block);
+    Bytes program (256, 0x21);
+    block.append (program.data(), program.size());
+
+    processor->setCurrentProgramStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (slot (4), program);
+    EXPECT_EQ (editBuffer(), program);
+    EXPECT_TRUE (driver->getSentMessages().empty());
+
+    const auto events = takeEvents();
+    EXPECT_NE (std::find (events.begin(), events.end(), CntrEventWord::make (EventType::editBufferReloaded, 0, 0, 0)), events.end());
+}
+
+TEST_F (HostStateTest, HeadersAndStringAppending)
+{
+    EXPECT_EQ (TavrelAudioProcessor::getPresetHeader(), "RizivAvurerIdizirurVersion100");
+    EXPECT_EQ (TavrelAudioProcessor::getBankHeader(), "RizedPluginBankVersion100");
+
+    juce::MemoryBlock block;
+    block.append ("a", 1);
+    TavrelAudioProcessor::appendStringToBlock ({}, block);
+    EXPECT_EQ ((int) block.getSize(), 1);
+
+    TavrelAudioProcessor::appendStringToBlock (juce::String::charToString ((juce::juce_wchar) 0x1e9) + "B", block);
+    EXPECT_EQ (bytesOf (block, 0, 3), (Bytes { 'a', 0xe9, 'B' }));
+}
+
+//==============================================================================
+TEST_F (HostStateTest, ProgramsAreThePresetBank)
+{
+    EXPECT_EQ (processor->getNumPrograms(), 128);
+    EXPECT_EQ (processor->getProgramName (0).trimEnd(), "Untitled");
+    EXPECT_EQ (processor->getProgramName (127).trimEnd(), "Untitled");
+    EXPECT_EQ (processor->getProgramName (128), "");
+
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+    EXPECT_EQ (engine().currentPresetIndex.load(), 0);
+}
+
+TEST_F (HostStateTest, SettingTheProgramShowsTheSlotAndSendsNothing)
+{
+    setSlot (5, 0x33);
+    takeEvents();
+    driver->clearSent();
+
+    processor->setCurrentProgram (5);
+
+    EXPECT_EQ (processor->getCurrentProgram(), 5);
+    EXPECT_EQ (editBuffer(), Bytes (256, 0x33));
+    EXPECT_TRUE (driver->getSentMessages().empty());
+    EXPECT_EQ (takeEvents(), (std::vector<CntrEvent> { CntrEventWord::make (EventType::editBufferReloaded, 0, 0, 0),
+                                                       CntrEventWord::make (EventType::currentPresetChosen, 0, 0, 0) }));
+
+    for (int index : { -1, 128, 1000 })
+        processor->setCurrentProgram (index);
+
+    EXPECT_EQ (processor->getCurrentProgram(), 5);
+}
+
+TEST_F (HostStateTest, RenamingMakesTheSlotCurrentAndReloadsIt)
+{
+    setSlot (3, 0x20);
+    setEditBufferByte (20, 1);
+
+    processor->changeProgramName (3, "Lead");
+
+    EXPECT_EQ (engine().currentPresetIndex.load(), 3);
+    EXPECT_TRUE (processor->getProgramName (3).startsWith ("Lead"));
+    EXPECT_EQ (editBuffer(), slot (3));
+
+    processor->changeProgramName (200, "Nothing");
+    EXPECT_EQ (engine().currentPresetIndex.load(), 3);
+}
+} // namespace

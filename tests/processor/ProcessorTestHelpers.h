@@ -1,0 +1,237 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/processor/TavrelAudioProcessor.h"
+#include "sim/FakePortDriver.h"
+
+#include <map>
+#include <vector>
+
+/** Shared set-up of the processor tests: an empty settings folder, a fake driver with the
+    synthesizer's two devices open, a processor prepared at a chosen rate and a play head
+    that the test moves.
+*/
+namespace ProcessorTest
+{
+    using Bytes = std::vector<juce::uint8>;
+
+    inline const juce::String toSynth = "Sim Synth In";
+    inline const juce::String fromSynth = "Sim Synth Out";
+
+    /** A play head whose position the test sets. */
+    class FakePlayHead final : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            if (! hasPosition)
+                return {};
+
+            return info;
+        }
+
+        void advance (int numSamples, double sampleRate)
+        {
+            if (info.getIsPlaying())
+                info.setPpqPosition (*info.getPpqPosition() + numSamples * *info.getBpm() / 60.0 / sampleRate);
+        }
+
+        PositionInfo info;
+        bool hasPosition = true;
+    };
+
+    /** Records host gestures and the values the processor reports to the host. */
+    class HostListener final : public juce::AudioProcessorListener
+    {
+    public:
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            changes.push_back ({ index, value });
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            gestures.push_back ({ index, true });
+        }
+
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            gestures.push_back ({ index, false });
+        }
+
+        std::mutex mutex;
+        std::vector<std::pair<int, float>> changes;
+        std::vector<std::pair<int, bool>> gestures;   // index, true for begin
+    };
+
+    inline Bytes bytesOf (const juce::MidiMessage& m)
+    {
+        return Bytes (m.getRawData(), m.getRawData() + m.getRawDataSize());
+    }
+
+    /** Every value the synthesizer applies, in the order the messages reach it: number, value. */
+    inline std::vector<std::pair<int, int>> nrpnApplications (const std::vector<FakePortDriver::SentMessage>& wire)
+    {
+        std::vector<std::pair<int, int>> applied;
+        int msb = 0, lsb = 0, valueMsb = 0;
+
+        for (const auto& sent : wire)
+        {
+            const auto& m = sent.message;
+
+            if (! m.isController())
+                continue;
+
+            switch (m.getControllerNumber())
+            {
+                case 99: msb = m.getControllerValue(); break;
+                case 98: lsb = m.getControllerValue(); break;
+                case 6:  valueMsb = m.getControllerValue(); break;
+                case 38: applied.push_back ({ msb * 128 + lsb, valueMsb * 128 + m.getControllerValue() }); break;
+                default: break;
+            }
+        }
+
+        return applied;
+    }
+
+    /** The synthesizer's view of NRPN messages in the order they reach it: number -> last value. */
+    inline std::map<int, int> applyNrpns (const std::vector<FakePortDriver::SentMessage>& wire)
+    {
+        std::map<int, int> values;
+        int msb = 0, lsb = 0, valueMsb = 0;
+
+        for (const auto& sent : wire)
+        {
+            const auto& m = sent.message;
+
+            if (! m.isController())
+                continue;
+
+            switch (m.getControllerNumber())
+            {
+                case 99: msb = m.getControllerValue(); break;
+                case 98: lsb = m.getControllerValue(); break;
+                case 6:  valueMsb = m.getControllerValue(); break;
+                case 38: values[msb * 128 + lsb] = valueMsb * 128 + m.getControllerValue(); break;
+                default: break;
+            }
+        }
+
+        return values;
+    }
+
+    /** The test's processor with its driver, prepared and playing blocks. */
+    class Fixture : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            MidiCntrState::getSettingsFolder().deleteRecursively();
+            createProcessor (false);
+        }
+
+        void TearDown() override
+        {
+            processor.reset();
+            MidiCntrState::getSettingsFolder().deleteRecursively();
+        }
+
+        void createProcessor (bool controllerBuild, double rate = 48000.0, int blockSize = 512)
+        {
+            processor.reset();
+            driver = std::make_shared<FakePortDriver>();
+            driver->addDevice (false, toSynth);
+            driver->addDevice (true, fromSynth);
+
+            processor = std::make_unique<TavrelAudioProcessor> (controllerBuild, driver, 0);
+            auto& ports = engine().getPorts();
+            ports.updateDeviceList (true);
+            ports.updateDeviceList (false);
+            engine().openPort (true, ports.getDeviceNames (true).indexOf (fromSynth));
+            engine().openPort (false, ports.getDeviceNames (false).indexOf (toSynth));
+
+            prepare (rate, blockSize);
+            processor->setPlayHead (&playHead);
+            processor->addListener (&hostListener);
+        }
+
+        void prepare (double rate, int blockSize)
+        {
+            sampleRate = rate;
+            processor->setPlayConfigDetails (1, 1, rate, blockSize);
+            processor->prepareToPlay (rate, blockSize);
+        }
+
+        MidiCntrState& engine()  { return processor->getEngine(); }
+
+        /** One block; returns the MIDI the processor hands to the host. */
+        juce::MidiBuffer runBlock (int numSamples, juce::MidiBuffer midi = {})
+        {
+            juce::AudioBuffer<float> audio (1, numSamples);
+            audio.clear();
+            processor->processBlock (audio, midi);
+            playHead.advance (numSamples, sampleRate);
+            return midi;
+        }
+
+        /** The words posted to the engine's event list so far (the audio thread's included). */
+        std::vector<CntrEvent> takeEvents()
+        {
+            processor->deliverAudioThreadEvents();
+            std::vector<CntrEvent> words;
+
+            for (auto word : engine().eventList.takeAll())
+                words.push_back (word);
+
+            return words;
+        }
+
+        std::vector<Bytes> sentBytes() const
+        {
+            std::vector<Bytes> result;
+
+            for (const auto& sent : driver->getSentMessages())
+                result.push_back (bytesOf (sent.message));
+
+            return result;
+        }
+
+        void setEditBufferByte (int index, int value)
+        {
+            engine().setEditBufferByte (index, value);
+        }
+
+        int editBufferByte (int index)
+        {
+            const juce::ScopedLock sl (engine().getBankLock());
+            return engine().getPresetBank()->getEditBufferByte (index);
+        }
+
+        void playFromStart (double bpm)
+        {
+            playHead.info.setBpm (bpm);
+            playHead.info.setPpqPosition (0.0);
+            playHead.info.setIsPlaying (true);
+        }
+
+        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+        void hostSets (int index, float normalised)        { processor->setParameter (index, normalised); }
+        float hostReads (int index)                        { return processor->getParameter (index); }
+        juce::String hostText (int index)                  { return processor->getParameterText (index); }
+        juce::String hostName (int index)                  { return processor->getParameterName (index); }
+        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+        std::shared_ptr<FakePortDriver> driver;
+        std::unique_ptr<TavrelAudioProcessor> processor;
+        FakePlayHead playHead;
+        HostListener hostListener;
+        double sampleRate = 48000.0;
+    };
+}
