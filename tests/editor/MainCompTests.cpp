@@ -439,3 +439,31 @@ TEST_F (MainCompTest, ReceiveAndSendExchangeTheEditBuffer)
                std::vector<juce::uint8> (shown.begin(), shown.end()));
     EXPECT_EQ (engine().currentPresetIndex.load(), 0);
 }
+
+TEST_F (MainCompTest, ProgramChangeOnTheSynthesizerShowsOnTheDisplayAndIsNotEchoed)
+{
+    openEditor();
+    settle();
+    driver->clearSent();
+
+    synth->changeProgram (1, 5);
+    settle();
+
+    auto& display = panel().getProgramDisplay();
+    ASSERT_TRUE (pumpUntil ([&] { return display.slotLabel == "B:006"; }));
+
+    juce::String expectedName;
+    juce::Array<juce::uint8> slot;
+
+    {
+        const juce::ScopedLock sl (engine().getBankLock());
+        expectedName = engine().getBank (1)->getProgramName (5);
+    }
+
+    slot = engine().getProgramCopy (1, 5);
+    EXPECT_EQ (display.programName, expectedName);
+    EXPECT_EQ (control (20).value, juce::jmin (164, (int) slot[20]));
+
+    pump (100);
+    EXPECT_TRUE (driver->getSentMessages().empty()) << "the synthesizer's own program change went back to it";
+}
