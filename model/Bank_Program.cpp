@@ -128,6 +128,11 @@ void Bank_Program::importSysexBank (const juce::Array<juce::uint8>& bytes)
     importSysexBank (bytes.begin(), (size_t) bytes.size());
 }
 
+void Bank_Program::importSysexBank (const juce::MemoryBlock& block)
+{
+    importSysexBank (block.getData(), block.getSize());
+}
+
 void Bank_Program::importSysexBank (const void* data, size_t size)
 {
     if (data == nullptr)

@@ -72,6 +72,9 @@ public:
     */
     void importSysexBank (const juce::Array<juce::uint8>& bytes);
 
+    /** The same from a block. */
+    void importSysexBank (const juce::MemoryBlock& block);
+
     /** The same from raw memory. */
     void importSysexBank (const void* data, size_t size);
 

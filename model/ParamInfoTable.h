@@ -47,7 +47,9 @@ struct ParamInfoTable final
     int getDisplayCode (int byteIndex) const noexcept;
     int getNrpnNumber (int byteIndex) const noexcept;
 
-    /** The program byte that an NRPN number changes, or -1 outside 0..255. */
+    /** The program byte that an NRPN number changes, or -1 outside 0..255. Numbers from
+        117 on map to themselves, so the result may lie beyond the 200 table entries.
+    */
     int getProgramByteForNrpn (int nrpnNumber) const noexcept;
 
     std::array<juce::int16, numEntries> minimum {};

@@ -15,6 +15,7 @@
 #include "model/ParamInfoTable.h"
 #include "model/ProgramRecord.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace FactoryBankMaker

@@ -298,7 +298,7 @@ TEST (Bank_Program, SysexBankRoundTrip)
     }
 
     Bank_Program copy ("");
-    copy.importSysexBank (dumps.getData(), dumps.getSize());
+    copy.importSysexBank (dumps);
     EXPECT_EQ (copy.bankData, source.bankData);
 
     // An empty bank writes 128 dumps of zero records.
