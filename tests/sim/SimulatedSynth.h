@@ -27,6 +27,18 @@
     current and load it into the edit buffer.
 
     Everything is thread-safe. Call waitUntilIdle() before looking at the results.
+
+    Typical use:
+
+        auto driver = std::make_shared<FakePortDriver>();
+        SimulatedSynth synth (*driver);                 // adds "Sim Synth In" / "Sim Synth Out"
+        MidiCntrState::Options options;
+        options.portDriver = driver;
+        MidiCntrState engine (options);
+        // ... open the two devices by name with engine.openPort, act on the engine ...
+        synth.editParameter (29, 77);                   // a front-panel edit
+        ASSERT_TRUE (synth.waitUntilIdle());
+        // ... look at synth.getAppliedNrpns(), driver->getSentMessages(), the engine ...
 */
 class SimulatedSynth final : private juce::Thread
 {
