@@ -795,6 +795,95 @@ namespace
     }
 
     //==============================================================================
+    // On-screen keyboard keys (drawn opaque, scaled) and the engine's keyboard strip.
+    juce::Image makeWhiteKey (bool pressed)
+    {
+        auto image = makeImage (25, 152, false);
+        juce::Graphics g (image);
+        const float w = 25.0f, h = 152.0f;
+
+        g.fillAll (juce::Colour (0xff1a1c1f));
+        juce::Rectangle<float> key (0.5f, -4.0f, w - 1.0f, h + 3.5f);
+
+        g.setGradientFill (verticalGradient (pressed ? juce::Colour (0xffc9ced6) : juce::Colour (0xffe9e9e4), 0.0f,
+                                             pressed ? juce::Colour (0xffe2e5ea) : juce::Colour (0xfffdfdfb), h));
+        g.fillRoundedRectangle (key, 3.0f);
+
+        // Shadow under the drawer's edge, deeper while the key is down.
+        g.setGradientFill (verticalGradient (juce::Colours::black.withAlpha (pressed ? 0.45f : 0.3f), 0.0f,
+                                             juce::Colours::transparentBlack, pressed ? 14.0f : 9.0f));
+        g.fillRect (key.withHeight (16.0f));
+
+        // Lit front edge at the bottom.
+        const float frontHeight = pressed ? 4.0f : 7.0f;
+        g.setGradientFill (verticalGradient (juce::Colour (0xffd4d4cf), h - frontHeight - 1.0f,
+                                             juce::Colour (0xffb8b8b2), h - 1.0f));
+        g.fillRoundedRectangle (key.getX() + 1.0f, h - frontHeight - 1.0f, key.getWidth() - 2.0f, frontHeight, 2.0f);
+
+        if (pressed)
+        {
+            g.setColour (Palette::amber.withAlpha (0.55f));
+            g.fillRect (key.getX() + 3.0f, h - 3.0f, key.getWidth() - 6.0f, 1.5f);
+        }
+
+        g.setColour (juce::Colours::black.withAlpha (0.55f));
+        g.drawRoundedRectangle (key, 3.0f, 1.0f);
+        return image;
+    }
+
+    juce::Image makeBlackKey (bool pressed)
+    {
+        auto image = makeImage (16, 100, false);
+        juce::Graphics g (image);
+        const float w = 16.0f, h = 100.0f;
+
+        g.fillAll (juce::Colour (0xff050506));
+        juce::Rectangle<float> body (0.5f, -3.0f, w - 1.0f, h + 2.5f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0c0d0f), 0.0f, 0.0f,
+                                                 juce::Colour (0xff0c0d0f), w, 0.0f, false));
+        g.fillRoundedRectangle (body, 2.0f);
+
+        // The top face, shorter at the bottom while the key is down.
+        const float faceBottom = pressed ? h - 5.0f : h - 10.0f;
+        juce::Rectangle<float> face (2.5f, 0.0f, w - 5.0f, faceBottom);
+        g.setGradientFill (verticalGradient (pressed ? juce::Colour (0xff2e3238) : juce::Colour (0xff202226), 0.0f,
+                                             pressed ? juce::Colour (0xff4a5058) : juce::Colour (0xff3a3e44), faceBottom));
+        g.fillRoundedRectangle (face, 1.5f);
+
+        // Gloss down the face.
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.0f), face.getX(), 0.0f,
+                                                 juce::Colours::white.withAlpha (pressed ? 0.10f : 0.18f), face.getCentreX(), 0.0f, true));
+        g.fillRect (face.reduced (1.0f, 2.0f));
+
+        if (pressed)
+        {
+            g.setColour (Palette::amber.withAlpha (0.6f));
+            g.fillRect (face.getX() + 1.0f, faceBottom - 2.0f, face.getWidth() - 2.0f, 1.2f);
+        }
+
+        g.setColour (juce::Colours::black);
+        g.drawRoundedRectangle (body, 2.0f, 1.0f);
+        return image;
+    }
+
+    juce::Image makeKeyboardStrip()
+    {
+        auto image = makeImage (1440, 78, false);
+        juce::Graphics g (image);
+
+        g.setGradientFill (verticalGradient (juce::Colour (0xff2a2d31), 0.0f, juce::Colour (0xff121315), 78.0f));
+        g.fillAll();
+        g.setColour (Palette::amber);
+        g.fillRect (0, 0, 1440, 2);
+        g.setColour (juce::Colours::white.withAlpha (0.06f));
+
+        for (int x = 0; x < 1440; x += 6)
+            g.fillRect (x, 6, 1, 66);
+
+        return image;
+    }
+
+    //==============================================================================
     struct Picture
     {
         const char* fileName;
@@ -827,6 +916,11 @@ namespace
             { "editor_logo_bottom.png",      makeBottomLogo },
             { "window_buttons.png",          [] { return makeWindowButtons (false); } },
             { "window_buttons_lit.png",      [] { return makeWindowButtons (true); } },
+            { "white_key.png",               [] { return makeWhiteKey (false); } },
+            { "white_key_down.png",          [] { return makeWhiteKey (true); } },
+            { "black_key.png",               [] { return makeBlackKey (false); } },
+            { "black_key_down.png",          [] { return makeBlackKey (true); } },
+            { "keyboard_strip.png",          makeKeyboardStrip },
         };
     }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "TavrelImages.h"
 #include "controls/WidgetPictures.h"
 
 namespace
@@ -147,4 +148,56 @@ TEST (Pictures, KnobFramesTurnThePointerFromLowerLeftToLowerRight)
     const auto lowerRightEmpty = brightness (0, 28, 35);
     const auto lowerRightFull = brightness (54, 28, 35);
     EXPECT_GT (lowerRightFull, lowerRightEmpty + 0.2f);
+}
+
+//==============================================================================
+// Pictures that other parts of the editor load by resource name.
+
+namespace
+{
+    struct NamedPictureCase
+    {
+        const char* resourceName;
+        int width, height;
+        bool hasAlpha;
+    };
+
+    juce::Image loadNamed (const char* resourceName)
+    {
+        int size = 0;
+
+        if (auto* data = TavrelImages::getNamedResource (resourceName, size))
+            return juce::ImageCache::getFromMemory (data, size);
+
+        return {};
+    }
+}
+
+TEST (Pictures, EveryPictureOfTheEditorDecodesAtItsSize)
+{
+    const NamedPictureCase cases[]
+    {
+        { "editor_logo_top_png",    200,  65, true },
+        { "editor_logo_bottom_png", 179,  52, true },
+        { "window_buttons_png",      53,  17, true },
+        { "window_buttons_lit_png",  53,  17, true },
+        { "white_key_png",           25, 152, false },
+        { "white_key_down_png",      25, 152, false },
+        { "black_key_png",           16, 100, false },
+        { "black_key_down_png",      16, 100, false },
+        { "keyboard_strip_png",    1440,  78, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto image = loadNamed (c.resourceName);
+        ASSERT_TRUE (image.isValid()) << c.resourceName;
+        EXPECT_EQ (image.getWidth(), c.width) << c.resourceName;
+        EXPECT_EQ (image.getHeight(), c.height) << c.resourceName;
+        EXPECT_EQ (image.hasAlphaChannel(), c.hasAlpha) << c.resourceName;
+    }
+
+    // And nothing compiled in fails to decode.
+    for (int i = 0; i < TavrelImages::namedResourceListSize; ++i)
+        EXPECT_TRUE (loadNamed (TavrelImages::namedResourceList[i]).isValid()) << TavrelImages::originalFilenames[i];
 }
