@@ -187,8 +187,17 @@ void MidiCntrState::loadOrSaveSettings (int mode)
     juce::MemoryBlock data;
     juce::String text;
 
-    if (readWholeFile (file, maxSettingsFileSize, data))
-        text = juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
+    if (readWholeFile (file, maxSettingsFileSize, data) && data.getSize() > 0)
+    {
+        const auto* bytes = static_cast<const char*> (data.getData());
+        const int size = (int) data.getSize();
+
+        // A file that is not UTF-8 is read one character per byte.
+        if (juce::CharPointer_UTF8::isValidString (bytes, size))
+            text = juce::String::fromUTF8 (bytes, size);
+        else
+            text = bytesToText (static_cast<const juce::uint8*> (data.getData()), 0, size);
+    }
 
     if (text.length() < 6)
         text.clear();

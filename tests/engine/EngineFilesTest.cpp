@@ -114,6 +114,39 @@ TEST_F (EngineFilesTest, ShortSettingsFilesKeepTheirItemsAndFillWithZeros)
         EXPECT_EQ (engine->getSettingsItem (i), "0") << i;
 }
 
+TEST_F (EngineFilesTest, OversizedOrGarbledFilesNeverBreakStartUp)
+{
+    // Settings: far too long, then not UTF-8 at all.
+    Bytes huge (2 * 1024 * 1024, '^');
+    writeFile (MidiCntrState::getSettingsFile(), huge);
+    start();
+    EXPECT_TRUE (engine->settingsWereReset.load());
+    EXPECT_EQ (engine->getSettingsItem (0), "3.0.0");
+    engine.reset();
+
+    writeFile (MidiCntrState::getSettingsFile(), { '^', '|', 0xff, 0xfe, '|', '^', '^', '|', 0xc3, '|', '^', '^', '|', 'c', '|', '^' });
+    start();
+    EXPECT_FALSE (engine->settingsWereReset.load());
+    EXPECT_EQ (engine->getSettingsItem (0), juce::String::charToString (0xff) + juce::String::charToString (0xfe));
+    EXPECT_EQ (engine->getSettingsItem (2), "c");
+    engine.reset();
+
+    // Port settings: too long to be ours; the defaults stay in memory.
+    writeFile (MidiCntrState::getPortSettingsFile(), Bytes (100000, 0x0f));
+    start();
+    EXPECT_EQ (engine->portSettings, juce::StringArray ({ "NONE", "NONE", "NONE", "0" }));
+    EXPECT_FALSE (engine->getPorts().isInputOpen());
+    engine.reset();
+
+    // Bank data longer than the layout: the banks are read from their offsets.
+    Bytes longBankFile (200000, 0x21);
+    writeFile (MidiCntrState::getBankDataFile(), longBankFile);
+    start();
+    EXPECT_EQ (mirrorBytes (1), Bytes (32768, 0x21));
+    engine.reset();
+    EXPECT_EQ (readFile (MidiCntrState::getBankDataFile()).size(), (size_t) 98331);
+}
+
 TEST_F (EngineFilesTest, StoredItemsBeyondFiftyAreDroppedAtLoad)
 {
     auto list = MidiCntrState::getDefaultSettings();
