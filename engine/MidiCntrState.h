@@ -341,7 +341,6 @@ private:
     void collectSysex (const juce::MidiMessage& message);
     void handleGlobalDump (const juce::uint8* data, int length);
     void saveSettingsLocked();
-    void writePortSettingsFile();
     void stopIncoming();
 
     const bool controllerBuild;
