@@ -5,6 +5,7 @@
 #include "TavrelAudioProcessorEditor.h"
 
 #include <cmath>
+#include <cstring>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -15,6 +16,34 @@ constexpr int editorDesignWidth = 1148;
 bool isOnMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+/** Appends an event that is known to come at or after every event already in the buffer:
+    the host's MIDI arrives sorted, and MidiBuffer::addEvent would search the whole buffer
+    for each one. Grows the buffer only past its reserved size.
+*/
+void appendInOrder (juce::MidiBuffer& buffer, const juce::uint8* data, int numBytes, int samplePosition, int& lastPosition)
+{
+    if (numBytes <= 0 || numBytes > 0xffff)
+        return;
+
+    if (! buffer.isEmpty() && samplePosition < lastPosition)
+    {
+        buffer.addEvent (data, numBytes, samplePosition);
+        return;
+    }
+
+    lastPosition = samplePosition;
+
+    const auto position = (juce::int32) samplePosition;
+    const auto size = (juce::uint16) numBytes;
+    auto& bytes = buffer.data;
+    const auto start = bytes.size();
+    bytes.insertMultiple (start, 0, (int) (sizeof (position) + sizeof (size)) + numBytes);
+    auto* dest = bytes.getRawDataPointer() + start;
+    std::memcpy (dest, &position, sizeof (position));
+    std::memcpy (dest + sizeof (position), &size, sizeof (size));
+    std::memcpy (dest + sizeof (position) + sizeof (size), data, (size_t) numBytes);
 }
 
 /** Controllers that host MIDI thru leaves out: the synthesizer's NRPN registers, bank select. */
@@ -255,6 +284,7 @@ void TavrelAudioProcessor::handleHostMidi (const juce::MidiBuffer& midi, double 
     const bool thru = engine.hostToSynthThru.load() && ports.isOutputOpen();
 
     thruBuffer.clear();
+    int lastThruPosition = 0;
 
     for (const auto metadata : midi)
     {
@@ -273,8 +303,7 @@ void TavrelAudioProcessor::handleHostMidi (const juce::MidiBuffer& midi, double 
 
         if (thru && ! isHeldBackFromThru (data, numBytes))
         {
-            // Grows only past thruBufferBytes of MIDI in one block.
-            thruBuffer.addEvent (data, numBytes, metadata.samplePosition);
+            appendInOrder (thruBuffer, data, numBytes, metadata.samplePosition, lastThruPosition);
 
             if (isChannelMessage && (kind == 0x90 || kind == 0x80) && numBytes >= 3)
                 engine.noteTable[(size_t) (first & 0x7f)] = (juce::uint8) (kind == 0x90 && second > 0 ? 1 : 0);

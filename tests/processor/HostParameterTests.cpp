@@ -287,6 +287,9 @@ TEST_F (HostParameterTest, EditorIndexesOutsideTheProgramBytesAreIgnored)
 //==============================================================================
 TEST_F (HostParameterTest, EditorDragOpensOneGestureThatEndsAfter200Ms)
 {
+    // Lets the framework's timer thread catch up with a message thread that was busy.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
     for (int step = 0; step < 5; ++step)
         processor->setParameterFromEditor (filterFreq, 10 + step, false, true);
 
@@ -302,7 +305,9 @@ TEST_F (HostParameterTest, EditorDragOpensOneGestureThatEndsAfter200Ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     if (juce::Time::getMillisecondCounterHiRes() - lastEdit < 150.0)
+    {
         EXPECT_TRUE (processor->isGestureOpen (filterFreq));
+    }
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
     EXPECT_FALSE (processor->isGestureOpen (filterFreq));

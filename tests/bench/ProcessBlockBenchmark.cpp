@@ -1,0 +1,180 @@
+// Microseconds per audio block of the processor, against the same harness running an
+// empty processBlock.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/processor/TavrelAudioProcessor.h"
+
+#include <cstdlib>
+
+namespace
+{
+/** A MIDI output that takes every block and drops it, so the benchmark measures the
+    processor and not a device.
+*/
+class NullPortDriver final : public PortDriver
+{
+public:
+    juce::Array<juce::MidiDeviceInfo> getAvailableDevices (bool isInput) override
+    {
+        if (isInput)
+            return {};
+
+        return { juce::MidiDeviceInfo ("Bench Out", "bench-out") };
+    }
+
+    std::unique_ptr<Input> openInput (const juce::String&, juce::MidiInputCallback&) override   { return nullptr; }
+
+    std::unique_ptr<Output> openOutput (const juce::String&) override
+    {
+        struct NullOutput final : public Output
+        {
+            void sendBlock (const juce::MidiBuffer& buffer, double, double) override
+            {
+                benchmark::DoNotOptimize (buffer.getNumEvents());
+            }
+        };
+
+        return std::make_unique<NullOutput>();
+    }
+};
+
+class PlayingHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override   { return info; }
+    PositionInfo info;
+};
+
+/** The harness's baseline: a processor whose processBlock does nothing. */
+class EmptyProcessor final : public juce::AudioProcessor
+{
+public:
+    EmptyProcessor()
+        : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::mono(), true)
+                                                 .withOutput ("Output", juce::AudioChannelSet::mono(), true)) {}
+
+    const juce::String getName() const override                       { return "Empty"; }
+    void prepareToPlay (double, int) override                         {}
+    void releaseResources() override                                  {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override                      { return 0.0; }
+    bool acceptsMidi() const override                                 { return true; }
+    bool producesMidi() const override                                { return true; }
+    juce::AudioProcessorEditor* createEditor() override               { return nullptr; }
+    bool hasEditor() const override                                   { return false; }
+    int getNumPrograms() override                                     { return 1; }
+    int getCurrentProgram() override                                  { return 0; }
+    void setCurrentProgram (int) override                             {}
+    const juce::String getProgramName (int) override                  { return {}; }
+    void changeProgramName (int, const juce::String&) override        {}
+    void getStateInformation (juce::MemoryBlock&) override            {}
+    void setStateInformation (const void*, int) override              {}
+};
+
+std::unique_ptr<TavrelAudioProcessor> makeProcessor (double rate, int blockSize)
+{
+    auto processor = std::make_unique<TavrelAudioProcessor> (false, std::make_shared<NullPortDriver>(), 0);
+    auto& engine = processor->getEngine();
+    engine.getPorts().updateDeviceList (false);
+    engine.openPort (false, 0);
+    engine.clockOn = true;
+    engine.hostToSynthThru = true;
+    engine.delayMode = 402;
+
+    processor->setPlayConfigDetails (1, 1, rate, blockSize);
+    processor->prepareToPlay (rate, blockSize);
+    return processor;
+}
+
+/** The host's side of a block: 64 MIDI events, a play head that moves. */
+template <typename Processor>
+void runBlocks (benchmark::State& state, Processor& processor, double rate, int blockSize)
+{
+    PlayingHead playHead;
+    playHead.info.setBpm (128.0);
+    playHead.info.setIsPlaying (true);
+    playHead.info.setPpqPosition (0.0);
+    processor.setPlayHead (&playHead);
+
+    juce::AudioBuffer<float> audio (1, blockSize);
+    audio.clear();
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    int block = 0;
+
+    for (auto _ : state)
+    {
+        midi.clear();
+
+        for (int i = 0; i < 32; ++i)
+        {
+            const auto note = 36 + (block + i) % 48;
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), (i * 2) % blockSize);
+            midi.addEvent (juce::MidiMessage::noteOff (1, note), (i * 2 + 1) % blockSize);
+        }
+
+        processor.processBlock (audio, midi);
+        playHead.info.setPpqPosition (*playHead.info.getPpqPosition() + blockSize * 128.0 / 60.0 / rate);
+        ++block;
+    }
+
+    // The time column is microseconds per block (one iteration is one block).
+}
+
+void processBlockWithClockThruAndHostEvents (benchmark::State& state)
+{
+    const auto rate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+    auto processor = makeProcessor (rate, blockSize);
+    runBlocks (state, *processor, rate, blockSize);
+}
+
+void emptyProcessBlock (benchmark::State& state)
+{
+    const auto rate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+    EmptyProcessor processor;
+    processor.setPlayConfigDetails (1, 1, rate, blockSize);
+    runBlocks (state, processor, rate, blockSize);
+}
+
+void hostAutomationOfProgramBytes (benchmark::State& state)
+{
+    auto processor = makeProcessor (48000.0, 512);
+    int step = 0;
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    for (auto _ : state)
+    {
+        // Ten program bytes per block, each to a new value.
+        for (int i = 0; i < 10; ++i)
+            processor->setParameter (i * 9, (float) ((step + i) % 64) / 127.0f);
+
+        ++step;
+    }
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+} // namespace
+
+BENCHMARK (processBlockWithClockThruAndHostEvents)->Args ({ 48000, 512 })->Args ({ 192000, 64 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (emptyProcessBlock)->Args ({ 48000, 512 })->Args ({ 192000, 64 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (hostAutomationOfProgramBytes)->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    // The engine reads and writes its settings folder: keep it in a throw-away home.
+    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tavrel-bench-home", {}, false);
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        benchmark::Initialize (&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+
+    home.deleteRecursively();
+    return 0;
+}
