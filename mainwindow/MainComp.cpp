@@ -23,7 +23,6 @@ namespace
     constexpr int keyboardDrawerTop = 680;
 
     constexpr int viewSoundEditor = 97;
-    constexpr int viewSequencer = 98;
 
     constexpr int commandReceive = 71;
     constexpr int commandEdit = 73;
@@ -450,7 +449,6 @@ void MainComp::qonsbutClicked (int commandId)
             break;
 
         default:
-            juce::ignoreUnused (viewSequencer);
             break;
     }
 }
