@@ -66,6 +66,43 @@ TEST_F (EditorShellTest, ResizeLimitsAndTheSizeSurviveReopening)
     EXPECT_EQ (reopened->getHeight(), 500);
 }
 
+TEST_F (EditorShellTest, AfterAnUnreadableSettingsFileTheConnectionCheckOpensByItself)
+{
+    struct Case { bool settingsWereReset; bool checkShownBefore; bool expectedShown; };
+
+    const Case table[] = {
+        { false, false, false },   // a first start or a readable settings file
+        { true,  false, true },
+        { true,  true,  false },   // already shown: the editor closes it
+    };
+
+    for (const auto& c : table)
+    {
+        engine().settingsWereReset = c.settingsWereReset;
+        engine().connectionCheckShown = c.checkShownBefore;
+        engine().globalsReceived = false;
+
+        auto editor = openEditor();
+        EXPECT_EQ (engine().connectionCheckShown.load(), c.expectedShown)
+            << c.settingsWereReset << " " << c.checkShownBefore;
+    }
+}
+
+TEST_F (EditorShellTest, TheMainComponentHearsEngineEventsOnlyWhileOpen)
+{
+    auto editor = openEditor();
+    processor->setParameterFromEditor (20, 5, true, true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    // The main component drained the event list.
+    EXPECT_EQ (engine().eventList.size(), 0);
+
+    editor.reset();
+    processor->setParameterFromEditor (20, 6, true, true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_GT (engine().eventList.size(), 0);
+}
+
 TEST_F (EditorShellTest, OpeningAndClosingRepeatedlyLeavesTheEngineUsable)
 {
     for (int i = 0; i < 3; ++i)

@@ -351,6 +351,26 @@ TEST_F (HostParameterTest, SynthesizerChangesReachTheHostWithoutEcho)
     EXPECT_FALSE (processor->isGestureOpen (500));
 }
 
+TEST_F (HostParameterTest, ProgramChangeFromTheSynthesizerReachesTheHostAndSendsNothingBack)
+{
+    driver->clearSent();
+    ASSERT_TRUE (driver->deliver (fromSynth, juce::MidiMessage::controllerEvent (1, 32, 1)));
+    ASSERT_TRUE (driver->deliver (fromSynth, juce::MidiMessage::programChange (1, 9)));
+    engine().dispatchPendingMessages();
+
+    EXPECT_EQ (processor->getControllerValue (217), 1);
+    EXPECT_EQ (processor->getControllerValue (184), 9);
+    EXPECT_TRUE (hostText (184).startsWith ("B:010 "));
+    EXPECT_TRUE (driver->getSentMessages().empty());
+
+    bool programReported = false;
+
+    for (const auto& [index, value] : hostListener.changes)
+        programReported = programReported || (index == 184 && std::abs (value - 9.0f / 127.0f) < 1.0e-6f);
+
+    EXPECT_TRUE (programReported);
+}
+
 TEST_F (HostParameterTest, DestructionEndsOpenGestures)
 {
     processor->setParameterFromEditor (filterFreq, 12, false, true);
