@@ -3,7 +3,7 @@
     framework looks up some window-manager atoms without creating them, and a window
     put on such a desktop then fails with a BadAtom error. Creating those atoms before
     the framework connects to the display avoids that. The connection made here stays
-    open, so the server keeps the atoms for the whole run.
+    open until the program ends, so the server keeps the atoms for the whole run.
 */
 
 #include <juce_core/juce_core.h>
@@ -30,11 +30,12 @@ namespace
             using InternAtom = unsigned long (*) (void*, const char*, int);
             auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (library, "XOpenDisplay"));
             auto internAtom = reinterpret_cast<InternAtom> (dlsym (library, "XInternAtom"));
+            closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (library, "XCloseDisplay"));
 
-            if (openDisplay == nullptr || internAtom == nullptr)
+            if (openDisplay == nullptr || internAtom == nullptr || closeDisplay == nullptr)
                 return;
 
-            auto* display = openDisplay (nullptr);
+            display = openDisplay (nullptr);
 
             if (display == nullptr)
                 return;
@@ -53,6 +54,16 @@ namespace
                                 "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_POPUP_MENU" })
                 internAtom (display, name, 0);
         }
+
+        ~WindowManagerAtoms()
+        {
+            if (display != nullptr)
+                closeDisplay (display);
+        }
+
+        using CloseDisplay = int (*) (void*);
+        CloseDisplay closeDisplay = nullptr;
+        void* display = nullptr;
     };
 
     const WindowManagerAtoms windowManagerAtoms;

@@ -11,6 +11,7 @@
 #include "controls/QonsGrid.h"
 #include "controls/QonsLabel.h"
 #include "controls/RateSlider.h"
+#include "controls/RenameCnt.h"
 #include "controls/SwitchLED.h"
 #include "controls/VelIndClass.h"
 #include "controls/WheelCnt.h"
@@ -287,4 +288,23 @@ TEST (Snapshots, ProgressOverlay)
     editor.addAndMakeVisible (overlay);
 
     EXPECT_TRUE (hasInk (WidgetTest::saveSnapshot (editor, "progress_overlay")));
+}
+
+TEST (Snapshots, RenameBox)
+{
+    RenameCnt box;
+    box.setSize (180, 46);
+    box.cancelButton = std::make_unique<QonsBut> ("Cancel", 1113, 140);
+    box.cancelButton->configure (0, 26, 50, 18, true);
+    box.okButton = std::make_unique<QonsBut> ("OK", 1111, 140);
+    box.okButton->configure (130, 26, 50, 18, true);
+    box.nameEditor = std::make_unique<juce::TextEditor>();
+    box.nameEditor->setInputRestrictions (16);
+    box.nameEditor->setText ("Silk Road Lead");
+    box.nameEditor->setBounds (0, 2, 180, 20);
+
+    for (auto* c : std::initializer_list<juce::Component*> { box.cancelButton.get(), box.okButton.get(), box.nameEditor.get() })
+        box.addAndMakeVisible (c);
+
+    EXPECT_TRUE (hasInk (WidgetTest::saveSnapshot (box, "rename_box", 2.0f)));
 }
