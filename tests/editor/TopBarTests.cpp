@@ -1,0 +1,107 @@
+#include "EditorTestHelpers.h"
+
+#include "controls/QonsBut.h"
+#include "controls/QonsLabel.h"
+#include "mainwindow/AppBar.h"
+#include "mainwindow/WinMovCan.h"
+
+using namespace EditorTest;
+
+namespace
+{
+    struct ChangeCounter final : public juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override   { ++count; }
+        int count = 0;
+    };
+
+    struct ToolRecorder final : public winToolListener
+    {
+        explicit ToolRecorder (std::vector<int>& logToUse, int idToUse) : log (logToUse), id (idToUse) {}
+
+        void winToolClicked (WinMovCan*, int toolId) override
+        {
+            log.push_back (id * 1000 + toolId);
+        }
+
+        std::vector<int>& log;
+        int id;
+    };
+}
+
+TEST (TopBar, ChildrenKeepTheirDesignPlacesAtEveryWidth)
+{
+    AppBar bar;
+
+    struct Expected { int commandId; const char* caption; int x; };
+    const Expected buttons[] { { 77, "MIDI", 58 }, { 99, "BANK", 112 }, { 75, "FILE", 166 }, { 73, "EDIT", 217 },
+                               { 701, "Send", 271 }, { 71, "Recv", 322 }, { 969, "WRITE", 376 } };
+
+    for (int width : { 452, 1148, 1377 })
+    {
+        bar.setBounds (0, 0, width, 23);
+
+        ASSERT_EQ (bar.getCommandButtons().size(), 7);
+
+        for (int i = 0; i < 7; ++i)
+        {
+            auto* button = bar.getCommandButtons()[i];
+            EXPECT_EQ (button->commandId, buttons[i].commandId);
+            EXPECT_EQ (button->caption, buttons[i].caption);
+            EXPECT_EQ (button->style, 130);
+            EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (buttons[i].x, 2, 50, 18));
+            EXPECT_LE (button->getRight(), width);
+            EXPECT_EQ (bar.findButton (buttons[i].commandId), button);
+        }
+
+        EXPECT_EQ (bar.getMenuButton().getBounds(), juce::Rectangle<int> (10, -4, 36, 36));
+        EXPECT_EQ (bar.getChannelLabel().getBounds(), juce::Rectangle<int> (493, 3, 62, 15));
+        EXPECT_EQ (bar.getStatusLine().getBounds(), juce::Rectangle<int> (564, 2, 300, 15));
+    }
+
+    EXPECT_EQ (bar.findButton (98), nullptr);
+    EXPECT_EQ (bar.getStatusLine().text, juce::String());
+    EXPECT_EQ (bar.getChannelLabel().borderMode, 2);
+    EXPECT_EQ (bar.getStatusLine().borderMode, 1);
+    EXPECT_EQ (bar.getStatusLine().backgroundColour, juce::Colour (0xffd69000));
+    EXPECT_TRUE (bar.isOpaque());
+}
+
+TEST (TopBar, MenuButtonReportsOnReleaseWherever)
+{
+    AppSetBarBut button;
+    ChangeCounter counter;
+    button.addChangeListener (&counter);
+
+    button.mouseDown (makeMouseEvent (button, { 10, 10 }));
+    pump (20);
+    EXPECT_EQ (counter.count, 0);
+    EXPECT_EQ (button.commandCode, 0);
+
+    button.mouseUp (makeMouseEvent (button, { 300, 200 }));
+    pump (20);
+    EXPECT_EQ (counter.count, 1);
+    EXPECT_EQ (button.commandCode, 128);
+}
+
+TEST (WindowButton, ReleaseTellsEveryListenerOnceLastAddedFirst)
+{
+    WinMovCan button;
+    std::vector<int> log;
+    ToolRecorder first (log, 1), second (log, 2);
+
+    button.addListener (&first);
+    button.addListener (&second);
+    button.addListener (&first);
+
+    EXPECT_EQ (button.getWidth(), 70);
+    EXPECT_EQ (button.getHeight(), 22);
+
+    button.mouseMove (makeMouseEvent (button, { 5, 5 }));
+    EXPECT_TRUE (button.isHovering());
+    button.mouseExit (makeMouseEvent (button, { 100, 5 }));
+    EXPECT_FALSE (button.isHovering());
+
+    button.mouseUp (makeMouseEvent (button, { 500, 500 }));
+    EXPECT_EQ (log, (std::vector<int> { 2122, 1122 }));
+}
