@@ -506,3 +506,61 @@ TEST (QonsCont, AControlThatWasNeverConfiguredSendsNothing)
     EXPECT_EQ (calls, 0);
     EXPECT_EQ (control.value, 0);
 }
+
+//==============================================================================
+namespace
+{
+    juce::Image render (QonsCont& control)
+    {
+        return control.createComponentSnapshot (control.getLocalBounds(), true, 1.0f);
+    }
+
+    bool isRedLed (juce::Colour c)      { return c.getRed() > 180 && c.getRed() - c.getGreen() > 40; }
+}
+
+TEST (QonsCont, CentredLedSitsInTheMiddleAndLightsWhenOn)
+{
+    RecordedControl led (24, 65, 45, 0, 1, QonsCont::centredLedStyle, 333);
+    led.show (1);
+    const auto on = render (*led.control);
+
+    // LED picture at x (65 - 37) / 2 = 14, its lens centred at x 32.5.
+    EXPECT_TRUE (isRedLed (on.getPixelAt (32, 9)));
+    EXPECT_FALSE (isRedLed (on.getPixelAt (5, 9)));
+
+    led.show (0);
+    EXPECT_FALSE (isRedLed (render (*led.control).getPixelAt (32, 9)));
+
+    // A value other than 0 and 1 draws no LED.
+    led.control->maximum = 5;
+    led.show (3);
+    EXPECT_EQ (render (*led.control).getPixelAt (32, 9).getAlpha(), 0);
+}
+
+TEST (QonsCont, KnobShowsTheFrameOfItsValueLeftOfCentre)
+{
+    RecordedControl knob (3, 65, 64, 0, 127, QonsCont::knobStyle, 222);
+    knob.control->name = {};
+
+    knob.show (0);
+    const auto low = render (*knob.control);
+    knob.show (127);
+    const auto high = render (*knob.control);
+
+    // The value arc's upper end lights the lower right only at the top of the range.
+    const auto probe = juce::Point<int> (17 + 25, 31);
+    EXPECT_GT (high.getPixelAt (probe.x, probe.y).getBrightness(), low.getPixelAt (probe.x, probe.y).getBrightness() + 0.2f);
+}
+
+TEST (QonsCont, ValueBoxDrawsItsArrowAtTheRightEnd)
+{
+    RecordedControl box (13, 98, 32, 0, 3, QonsCont::valueBoxStyle, 11);
+    box.control->name = {};
+    const auto image = render (*box.control);
+
+    // The amber arrow sits in the last 14 pixels.
+    const auto arrow = image.getPixelAt (98 - 7, 8);
+    EXPECT_GT (arrow.getRed(), 200);
+    EXPECT_GT (arrow.getGreen(), 100);
+    EXPECT_LT (arrow.getBlue(), 80);
+}
