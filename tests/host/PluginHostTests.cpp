@@ -369,6 +369,32 @@ TEST_P (PluginHostTest, ProcessBlockTakesHostMidiAndPassesAudio)
     instance->releaseResources();
 }
 
+TEST_P (PluginHostTest, HostAutomationChangesTheParameterValueAndText)
+{
+    auto instance = createInstance (description());
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (44100.0, 256);
+
+    auto* volume = instance->getParameters()[192];
+    auto* bank = instance->getParameters()[217];
+    ASSERT_NE (volume, nullptr);
+    ASSERT_NE (bank, nullptr);
+
+    volume->setValueNotifyingHost (64.0f / 127.0f);
+    bank->setValueNotifyingHost (1.0f);
+
+    juce::AudioBuffer<float> audio (1, 256);
+    juce::MidiBuffer midi;
+    audio.clear();
+    instance->processBlock (audio, midi);
+
+    EXPECT_EQ (volume->getCurrentValueAsText(), "64");
+    EXPECT_EQ (bank->getCurrentValueAsText(), "C");
+    EXPECT_TRUE (instance->getParameters()[184]->getCurrentValueAsText().startsWith ("C:001 "));
+
+    instance->releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P (Builds, PluginHostTest, ::testing::Values (instrumentBuild, controllerBuild),
                           [] (const auto& info) { return std::string (info.param.isInstrument ? "Instrument" : "Controller"); });
 
