@@ -104,15 +104,51 @@ TEST_F (AudioThreadTest, ProcessBlockAndHostAutomationAllocateNothing)
     EXPECT_EQ (notes, numBlocks * 64);
 }
 
-TEST_F (AudioThreadTest, AutomationFromTheAudioThreadPostsNothingUntilTheMessageThreadDrains)
+/** An engine listener that notes the threads it is called on. */
+class ThreadRecordingListener final : public MidiCntrStateListener
 {
-    std::thread audioThread ([&] { automate (3); });
+public:
+    void midiCntrStateChanged (MidiCntrState*) override
+    {
+        ++calls;
+
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            ++callsOffMessageThread;
+    }
+
+    std::atomic<int> calls { 0 }, callsOffMessageThread { 0 };
+};
+
+TEST_F (AudioThreadTest, TheAudioThreadTellsTheEditorOnlyThroughTheMessageThread)
+{
+    ThreadRecordingListener listener;
+    engine().addCntrStateListener (&listener);
+
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> audio (1, 512);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 20; ++block)
+        {
+            fillHostMidi (midi, block);
+            processor->processBlock (audio, midi);
+            automate (block);
+        }
+    });
+
     audioThread.join();
 
     EXPECT_EQ (engine().eventList.size(), 0);
+    EXPECT_EQ (listener.calls.load(), 0);
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
     EXPECT_GT (engine().eventList.size(), 0);
+    EXPECT_GT (listener.calls.load(), 0);
+    EXPECT_EQ (listener.callsOffMessageThread.load(), 0);
+
+    engine().removeCntrStateListener (&listener);
 }
 
 // Meaningful under ThreadSanitizer: the host automates and plays blocks on its audio
