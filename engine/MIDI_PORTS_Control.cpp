@@ -312,51 +312,53 @@ void MIDI_PORTS_Control::sendNrpnCached (int channel, int nrpn, int value, int d
     const int low = value % 128;
     const int status = makeStatus (0xb0, channel);
 
-    double startTimeMs, rate;
+    const auto nowMs = juce::Time::getMillisecondCounterHiRes();
+    const bool delayed = delayMs > 0;
+    const bool groupsPending = lastNrpnDueMs > nowMs;
 
-    if (delayMs > 0)
-    {
-        startTimeMs = juce::Time::getMillisecondCounterHiRes() + delayMs;
-        rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
-    }
-    else
-    {
-        startTimeMs = (double) juce::Time::getMillisecondCounter();
-        rate = 1000.0;
-    }
+    // Groups that wait in the output may be overtaken by a send made at once, so each is
+    // complete in itself: delayed groups, and undelayed ones while a delayed group waits,
+    // always name their number. The cache then describes the synthesizer after the last
+    // group to arrive, which an undelayed send during the wait is not.
+    const bool fullForm = delayed || groupsPending;
+    const bool updatesCache = delayed || ! groupsPending;
 
-    // The cache describes the synthesizer after the last cached send; a send that went out
-    // ahead of it would be applied to the wrong number, so it waits its turn.
-    startTimeMs = juce::jmax (startTimeMs, lastNrpnDueMs);
+    double startTimeMs = delayed ? juce::jmax (nowMs + delayMs, lastNrpnDueMs)
+                                 : (double) juce::Time::getMillisecondCounter();
+    const double rate = delayed && samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
+
+    if (nrpn == lastNrpnNumber && high == lastNrpnMsb && low == lastNrpnLsb)
+        return;
 
     scratch.clear();
 
-    if (nrpn != lastNrpnNumber)
+    if (fullForm || nrpn != lastNrpnNumber)
     {
         scratch.addEvent (juce::MidiMessage (status, 99, (nrpn >> 7) & 0x7f), 0);
         scratch.addEvent (juce::MidiMessage (status, 98, nrpn & 0x7f), 0);
         scratch.addEvent (juce::MidiMessage (status, 6, high & 0x7f), 0);
         scratch.addEvent (juce::MidiMessage (status, 38, low & 0x7f), 0);
-        lastNrpnNumber = nrpn;
-        lastNrpnMsb = high;
     }
     else if (high != lastNrpnMsb)
     {
         scratch.addEvent (juce::MidiMessage (status, 6, high & 0x7f), 0);
         scratch.addEvent (juce::MidiMessage (status, 38, low & 0x7f), 0);
-        lastNrpnMsb = high;
-    }
-    else if (low != lastNrpnLsb)
-    {
-        scratch.addEvent (juce::MidiMessage (status, 38, low & 0x7f), 0);
     }
     else
     {
-        return;
+        scratch.addEvent (juce::MidiMessage (status, 38, low & 0x7f), 0);
     }
 
-    lastNrpnLsb = low;
-    lastNrpnDueMs = startTimeMs;
+    if (updatesCache)
+    {
+        lastNrpnNumber = nrpn;
+        lastNrpnMsb = high;
+        lastNrpnLsb = low;
+    }
+
+    if (delayed)
+        lastNrpnDueMs = startTimeMs;
+
     sendBlockLocked (scratch, startTimeMs, rate);
     scratch.clear();
 }

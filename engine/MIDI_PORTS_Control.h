@@ -101,9 +101,10 @@ public:
         already has: a new number sends 99, 98, 6, 38; the same number with a new high part
         6 and 38; only a new low part 38; an unchanged value nothing. delayMs > 0 makes the
         messages due that many milliseconds from now (buffer rate samplesPerSecond);
-        otherwise they are due now. A cached send never overtakes an earlier one still
-        waiting in the output. Nothing happens (and the cache stays) while the output is
-        closed. Message thread and audio thread.
+        otherwise they are due now. Delayed groups go out in due order and in full, and an
+        undelayed send made while one waits goes out at once in full, so every value lands
+        on its own parameter whatever the mix. Nothing happens (and the cache stays) while
+        the output is closed. Message thread and audio thread.
     */
     void sendNrpnCached (int channel, int nrpn, int value, int delayMs, double samplesPerSecond);
 

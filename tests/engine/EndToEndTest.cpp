@@ -227,11 +227,18 @@ TEST_F (EndToEndTest, EditsInTheEngineLandOnTheRightParameter)
     settle();
     edit (5, 64);
 
-    // Automation delayed by 40 ms, then an editor edit of the same parameter at once.
+    // Automation delayed by 40 ms mixed with edits sent at once: the undelayed edits arrive
+    // first, and each value still lands on the parameter that was edited.
     edit (0, 60, 40);
     edit (0, 61, 0);
     edit (0, 190, 40);
     edit (1, 7, 0);
+    expected.resize (expected.size() - 4);
+    const auto nrpn0 = table.getNrpnNumber (0), nrpn1 = table.getNrpnNumber (1);
+    expected.insert (expected.end(), { { nrpn0, 61 }, { nrpn1, 7 }, { nrpn0, 60 }, { nrpn0, 190 } });
+    settle();
+    edit (1, 8, 0);    // after the wait the cache describes the last delayed group
+    edit (0, 191, 0);
     settle();
 
     EXPECT_EQ (synth->getAppliedNrpns(), expected);

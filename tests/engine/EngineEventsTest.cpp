@@ -219,6 +219,8 @@ TEST_F (EngineEventsTest, ConcurrentPostingIsSafe)
     EXPECT_EQ ((int) received.size() + dropped, numPosters * postsPerThread + numPosters * (postsPerThread / 100));
 
     if (dropped == 0)
+    {
         for (auto n : next)
             EXPECT_EQ (n, postsPerThread);
+    }
 }

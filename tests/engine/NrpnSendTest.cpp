@@ -124,19 +124,33 @@ TEST_F (NrpnSendTest, ADelayedSendFallsDueAfterTheDelay)
     }
 }
 
-TEST_F (NrpnSendTest, AnUndelayedSendNeverOvertakesADelayedOneItRelieson)
+TEST_F (NrpnSendTest, SendsMadeWhileADelayedGroupWaitsGoAtOnceAndInFull)
 {
-    // Host automation queues NRPN 20 for later; an editor edit of NRPN 20 follows. Sent
-    // at once, its lone controller 38 would reach the synthesizer before 99/98 named 20.
-    engine->sendNrpnCached (25, 1, 0, 0.0);
+    // Host automation queues NRPN 20 for later; an editor edit of NRPN 20 follows. It must
+    // not wait, and it overtakes the queued group, so neither may rely on the other.
+    engine->sendNrpnCached (20, 1, 0, 0.0);
+    driver->clearSent();
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
     engine->sendNrpnCached (20, 100, 200, 44100.0);
+    auto sent = driver->getSentMessages();
+    ASSERT_EQ (sent.size(), 4u);
+    EXPECT_EQ (bytesOf (sent[0].message), (Bytes { 0xb0, 99, 0 }));
+    EXPECT_GE (sent[0].dueMs, before + 200.0);
     driver->clearSent();
 
     engine->sendNrpnCached (20, 101, 0, 0.0);
-    const auto sent = driver->getSentMessages();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (bytesOf (sent[0].message), (Bytes { 0xb0, 38, 101 }));
-    EXPECT_GE (sent[0].dueMs, juce::Time::getMillisecondCounterHiRes() + 150.0);
+    sent = driver->getSentMessages();
+    ASSERT_EQ (sent.size(), 4u);
+    EXPECT_EQ (bytesOf (sent[0].message), (Bytes { 0xb0, 99, 0 }));
+    EXPECT_EQ (bytesOf (sent[1].message), (Bytes { 0xb0, 98, 20 }));
+    EXPECT_EQ (bytesOf (sent[3].message), (Bytes { 0xb0, 38, 101 }));
+    EXPECT_LT (sent[0].dueMs, before + 50.0);
+
+    // What the synthesizer will hold once the queue has drained.
+    const auto cache = engine->getPorts().getNrpnCacheState();
+    EXPECT_EQ (cache.lastNrpnNumber, 20);
+    EXPECT_EQ (cache.lastNrpnLsb, 100);
 }
 
 TEST_F (NrpnSendTest, SelectingAProgramLoadsItAndSendsBankAndProgram)
