@@ -100,11 +100,9 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, std::shared_
 
     if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
     {
-        if (display->userArea.getWidth() < editorDesignWidth)
-        {
-            editorWidth = 975;
-            editorHeight = 595;
-        }
+        const auto size = getInitialEditorSize (display->userArea.getWidth());
+        editorWidth = size.x;
+        editorHeight = size.y;
     }
 
     setLatencySamples (0);
@@ -128,6 +126,12 @@ TavrelAudioProcessor::~TavrelAudioProcessor()
     engine.getPorts().closeInput();
 
     endAllGestures();
+}
+
+juce::Point<int> TavrelAudioProcessor::getInitialEditorSize (int userAreaWidth) noexcept
+{
+    return userAreaWidth < editorDesignWidth ? juce::Point<int> (975, 595)
+                                             : juce::Point<int> (editorDesignWidth, 700);
 }
 
 //==============================================================================

@@ -119,6 +119,11 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     //==============================================================================
+    /** The first editor's size for the width of the main display's user area: 975 x 595
+        below 1148 pixels, else 1148 x 700.
+    */
+    static juce::Point<int> getInitialEditorSize (int userAreaWidth) noexcept;
+
     /** The size a new editor opens at; the editor stores its size back. Message thread. */
     int editorWidth = 1148, editorHeight = 700;
 

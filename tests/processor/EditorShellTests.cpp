@@ -40,6 +40,16 @@ TEST_F (EditorShellTest, OpensAtTheProcessorsSizeWithTheMainComponentFillingIt)
     EXPECT_FALSE (editor->isResizable());
 }
 
+TEST_F (EditorShellTest, FirstSizeFollowsTheMainDisplaysWidth)
+{
+    const std::pair<int, juce::Point<int>> table[] = {
+        { 1100, { 975, 595 } }, { 1147, { 975, 595 } }, { 1148, { 1148, 700 } }, { 2560, { 1148, 700 } },
+    };
+
+    for (const auto& [width, size] : table)
+        EXPECT_EQ (TavrelAudioProcessor::getInitialEditorSize (width), size) << width;
+}
+
 TEST_F (EditorShellTest, ResizeLimitsAndTheSizeSurviveReopening)
 {
     {
