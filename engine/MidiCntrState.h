@@ -154,6 +154,12 @@ public:
     /** Clears globalsReceived, posts event 35 and sends F0 01 25 0E F7. */
     void requestGlobalDump();
 
+    /** Makes the NRPN receiver forget the parameter number it is assembling, so that a
+        value arriving before a new number is ignored. Any thread; takes effect before the
+        next controller that the MIDI input thread handles.
+    */
+    void resetNrpnReceiver() noexcept   { nrpnReceiverResetPending = true; }
+
     /** Type 5: F0 01 25 05 bank program F7; type 6: F0 01 25 06 F7; other types nothing. */
     void requestProgramDump (int type, int bank, int program);
 
@@ -369,6 +375,8 @@ private:
     // callbacksInFlight lets the destructor wait for a callback that is still running.
     std::atomic<bool> acceptingInput { false };
     std::atomic<int> callbacksInFlight { 0 };
+
+    std::atomic<bool> nrpnReceiverResetPending { false };
 
     // MIDI input thread only.
     juce::uint8 nrpnParamMsb = 0, nrpnParamLsb = 0, nrpnValueMsb = 0, nrpnValueLsb = 0;

@@ -91,6 +91,9 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
                 return;
 
             case 0xb0:
+                if (nrpnReceiverResetPending.exchange (false))
+                    nrpnParamMsb = nrpnParamLsb = 0xff;
+
                 switch (raw[1])
                 {
                     case 0:

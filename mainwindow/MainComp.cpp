@@ -109,6 +109,7 @@ void MainComp::initComponents()
 
     refreshFromEditBuffer();
 
+    engine.resetNrpnReceiver();
     setSize (designWidth, designHeight);
 
     engine.requestGlobalDump();

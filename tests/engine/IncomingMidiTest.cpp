@@ -38,6 +38,26 @@ TEST_F (IncomingMidiTest, NrpnFromTheSynthesizerBecomesAProgramByteChange)
     EXPECT_TRUE (takeSent (*driver).empty());
 }
 
+TEST_F (IncomingMidiTest, AfterAReceiverResetAValueWithoutANumberIsIgnored)
+{
+    feedNrpn (20, 100);
+    takeChanges (*engine);
+
+    engine->resetNrpnReceiver();
+    feed ({ 0xb0, 6, 0 });
+    feed ({ 0xb0, 38, 50 });
+    EXPECT_TRUE (takeChanges (*engine).empty());
+    EXPECT_TRUE (takeEvents (*engine).empty());
+
+    // Half a number is still no number; a whole one works again.
+    feed ({ 0xb0, 98, 20 });
+    feed ({ 0xb0, 38, 51 });
+    EXPECT_TRUE (takeChanges (*engine).empty());
+    feed ({ 0xb0, 99, 0 });
+    feed ({ 0xb0, 38, 52 });
+    EXPECT_EQ (takeChanges (*engine), std::vector<ParamChange> { ParamChangeWord::make (byteFor (20), 52) });
+}
+
 TEST_F (IncomingMidiTest, NrpnRanges)
 {
     const struct { int number, value; std::vector<ParamChange> changes; std::vector<CntrEvent> events; } cases[] =
