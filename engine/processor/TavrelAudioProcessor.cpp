@@ -540,7 +540,11 @@ void TavrelAudioProcessor::setParameter (int index, float newValue)
 
     if (index < numProgramBytes)
     {
-        if (value == getEditBufferByte (index))
+        // A byte outside its range (sent so by the synthesizer) was reported to the host
+        // as the end of the range: the host's echo of that must not change it.
+        const auto current = getEditBufferByte (index);
+
+        if (value == current || newValue == HostParameters::toNormalised (current, divisor))
             return;
 
         engine.setEditBufferByte (index, value);

@@ -371,6 +371,21 @@ TEST_F (HostParameterTest, ProgramChangeFromTheSynthesizerReachesTheHostAndSends
     EXPECT_TRUE (programReported);
 }
 
+TEST_F (HostParameterTest, AnOutOfRangeValueFromTheSynthesizerIsNotEchoedBack)
+{
+    const auto max = engine().paramInfo.getMaximum (filterFreq);
+    engine().pushParameterChange (filterFreq, max + 10);
+    engine().dispatchPendingMessages();
+    ASSERT_EQ (editBufferByte (filterFreq), max + 10);
+    driver->clearSent();
+
+    // The host hands back the value it was told.
+    hostSets (filterFreq, hostListener.changes.back().second);
+
+    EXPECT_TRUE (driver->getSentMessages().empty());
+    EXPECT_EQ (editBufferByte (filterFreq), max + 10);
+}
+
 TEST_F (HostParameterTest, DestructionEndsOpenGestures)
 {
     processor->setParameterFromEditor (filterFreq, 12, false, true);
