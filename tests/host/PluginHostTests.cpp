@@ -144,7 +144,11 @@ TEST_P (PluginHostTest, FactoryClassesCarryNamesFlagsAndVst2Ids)
 {
     const auto& build = GetParam();
 
+   #if JUCE_MAC
+    auto library = bundle.getChildFile ("Contents/MacOS").getChildFile (bundle.getFileNameWithoutExtension());
+   #else
     auto library = bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+   #endif
     juce::DynamicLibrary dll;
     ASSERT_TRUE (dll.open (library.getFullPathName())) << library.getFullPathName();
 
