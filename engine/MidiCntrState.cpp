@@ -458,7 +458,7 @@ int MidiCntrState::getSampleRateCode (double rate) noexcept
 {
     switch ((juce::int64) rate)
     {
-        case 48100:  return 1;
+        case 48000:  return 1;
         case 88200:  return 2;
         case 96000:  return 3;
         case 176400: return 4;

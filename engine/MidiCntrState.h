@@ -297,7 +297,7 @@ public:
     /** The MIDI delay in milliseconds from DelayMode and SampleRateCode. Any thread. */
     int getMidiDelayMs() const noexcept;
 
-    /** 48100 -> 1, 88200 -> 2, 96000 -> 3, 176400 -> 4, 192000 -> 5, any other -> 0. */
+    /** 48000 -> 1, 88200 -> 2, 96000 -> 3, 176400 -> 4, 192000 -> 5, any other -> 0. */
     static int getSampleRateCode (double sampleRate) noexcept;
 
     //==============================================================================

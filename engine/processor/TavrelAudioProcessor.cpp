@@ -140,19 +140,6 @@ const juce::String TavrelAudioProcessor::getName() const
     return "Zeriz ORU";
 }
 
-int TavrelAudioProcessor::getSampleRateCode (double sampleRate) noexcept
-{
-    switch ((int) sampleRate)
-    {
-        case 48000:  return 1;
-        case 88200:  return 2;
-        case 96000:  return 3;
-        case 176400: return 4;
-        case 192000: return 5;
-        default:     return 0;
-    }
-}
-
 int TavrelAudioProcessor::getMidiDelayMs() const noexcept
 {
     return controllerBuild ? 0 : engine.getMidiDelayMs();
@@ -176,7 +163,7 @@ void TavrelAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSiz
 {
     const auto rate = std::floor (juce::jmax (0.0, sampleRate));
     engine.sampleRate = rate;
-    engine.sampleRateCode = getSampleRateCode (rate);
+    engine.sampleRateCode = MidiCntrState::getSampleRateCode (rate);
     engine.blockSize = maximumBlockSize;
 
     setLatencySamples (0);
@@ -211,7 +198,7 @@ void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         if (rate != engine.sampleRate.load())
         {
             engine.sampleRate = rate;
-            engine.sampleRateCode = getSampleRateCode (rate);
+            engine.sampleRateCode = MidiCntrState::getSampleRateCode (rate);
         }
 
         engine.blockSize = numSamples;

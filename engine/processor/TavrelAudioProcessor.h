@@ -60,11 +60,6 @@ public:
     */
     int getMidiDelayMs() const noexcept;
 
-    /** The index of a host sample rate into the delay tables and the latency panel's rate
-        labels: 48000 -> 1, 88200 -> 2, 96000 -> 3, 176400 -> 4, 192000 -> 5, any other -> 0.
-    */
-    static int getSampleRateCode (double sampleRate) noexcept;
-
     /** Hands everything the audio thread queued to the engine's event list and
         listeners. Message thread; the processor's own timer calls it too.
     */

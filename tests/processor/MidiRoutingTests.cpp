@@ -35,7 +35,7 @@ TEST_F (MidiRoutingTest, SampleRateCodes)
     };
 
     for (const auto& [rate, code] : table)
-        EXPECT_EQ (TavrelAudioProcessor::getSampleRateCode (rate), code) << rate;
+        EXPECT_EQ (MidiCntrState::getSampleRateCode (rate), code) << rate;
 }
 
 TEST_F (MidiRoutingTest, MidiDelayByModeAndRate)
