@@ -104,6 +104,96 @@ TEST_F (AudioThreadTest, ProcessBlockAndHostAutomationAllocateNothing)
     EXPECT_EQ (notes, numBlocks * 64);
 }
 
+TEST_F (AudioThreadTest, HostSelectionsControllersAndTransportChangesAllocateNothing)
+{
+    engine().clockOn = true;
+    engine().delayMode = 401;
+    prepare (48000.0, 256);
+    playFromStart (100.0);
+    playHead.info.setLoopPoints (juce::AudioPlayHead::LoopPoints { 0.0, 2.0 });
+
+    constexpr int numBlocks = 400;
+    std::vector<juce::MidiBuffer> blocks ((size_t) numBlocks);
+
+    for (auto& midi : blocks)
+        midi.ensureSize (4096);
+
+    juce::AudioBuffer<float> audio (1, 256);
+    std::size_t allocations = 0;
+
+    std::thread audioThread ([&]
+    {
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            auto& midi = blocks[(size_t) block];
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, block / 7 % 3), 0);
+            midi.addEvent (juce::MidiMessage::programChange (1, block % 128), 1);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, block % 128), 2);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 98, block % 128), 3);
+            midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 97) % 16384), 4);
+            midi.addEvent (juce::MidiMessage::channelPressureChange (1, block % 128), 5);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0), 6);
+            addSynthNotes (2);
+
+            // The transport plays, loops, stops, relocates while stopped and starts again.
+            const auto phase = block % 100;
+            playHead.info.setIsLooping (phase < 40);
+            playHead.info.setIsPlaying (phase < 70 || phase >= 80);
+
+            if (phase == 75)
+                playHead.info.setPpqPosition (8.0);
+
+            if (phase < 40 && *playHead.info.getPpqPosition() >= 2.0)
+                playHead.info.setPpqPosition (0.0);
+
+            const bool warmingUp = block < 100;
+            std::size_t count = 0;
+
+            JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+            {
+                ScopedAllocationCount counter;
+                processor->processBlock (audio, midi);
+                processor->setParameter (217, (float) (block % 3) / 2.0f);
+                processor->setParameter (185 + 6, (float) (block % 128) / 127.0f);
+                processor->setParameter (442, (float) (block % 128) / 127.0f);
+                processor->setParameter (184, (float) ((block * 5) % 128) / 127.0f);
+                processor->setParameter (20 + block % 30, (float) (block % 2));
+                count = counter.getCount();
+            }
+            JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+            playHead.advance (256, 48000.0);
+
+            if (! warmingUp)
+                allocations += count;
+        }
+    });
+
+    audioThread.join();
+
+    EXPECT_EQ (allocations, 0u);
+
+    // The paths were taken: transport messages, program selections and controllers went out.
+    int stops = 0, songPositions = 0, continues = 0, programChanges = 0, pressures = 0;
+
+    for (const auto& sent : driver->getSentMessages())
+    {
+        const auto status = sent.message.getRawData()[0];
+        stops += status == 0xfc ? 1 : 0;
+        songPositions += status == 0xf2 ? 1 : 0;
+        continues += status == 0xfb ? 1 : 0;
+        programChanges += (status & 0xf0) == 0xc0 ? 1 : 0;
+        pressures += (status & 0xf0) == 0xd0 ? 1 : 0;
+    }
+
+    EXPECT_GT (stops, 4);
+    EXPECT_GT (songPositions, 4);
+    EXPECT_GT (continues, 4);
+    EXPECT_GT (programChanges, 100);
+    EXPECT_GT (pressures, 100);
+}
+
 /** An engine listener that notes the threads it is called on. */
 class ThreadRecordingListener final : public MidiCntrStateListener
 {
