@@ -84,11 +84,28 @@ TEST_F (EndToEndTest, ReceivingAllBanks)
     engine->requestProgramDump (5, 0, 0);
     settle();
 
-    EXPECT_EQ (requestsReceived().size(), 384u);
+    // One request at a time, bank after bank, and the end announced only after bank C.
+    std::vector<Bytes> expectedRequests;
+    std::vector<CntrEvent> expectedEvents;
 
     for (int b = 0; b < 3; ++b)
-        for (int p = 0; p < 128; p += 9)
-            EXPECT_EQ (engine->getProgramCopy (b, p), arrayOf (synth->getProgram (b, p)));
+    {
+        for (int p = 0; p < 128; ++p)
+        {
+            expectedRequests.push_back ({ 0xf0, 0x01, 0x25, 0x05, (juce::uint8) b, (juce::uint8) p, 0xf7 });
+            expectedEvents.push_back (ev (37, 0, b, p));
+        }
+    }
+
+    expectedEvents.push_back (ev (39));
+    expectedEvents.push_back (ev (25));
+
+    EXPECT_EQ (requestsReceived(), expectedRequests);
+    EXPECT_EQ (takeEvents (*engine), expectedEvents);
+
+    for (int b = 0; b < 3; ++b)
+        for (int p = 0; p < 128; ++p)
+            ASSERT_EQ (engine->getProgramCopy (b, p), arrayOf (synth->getProgram (b, p))) << b << "/" << p;
 }
 
 TEST_F (EndToEndTest, ASilentSynthesizerLeavesTheReceiveWaiting)

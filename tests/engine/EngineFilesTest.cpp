@@ -449,3 +449,22 @@ TEST_F (EngineFilesTest, WriteBlockToFileReplacesTheWholeFile)
     MidiCntrState::writeBlockToFile (juce::MemoryBlock (10, true), file.getChildFile ("x"));
     EXPECT_EQ (file.getSize(), 0);
 }
+
+TEST_F (EngineFilesTest, AFailedWriteLeavesTheOldFileAsItWas)
+{
+    // A name so long that no temporary file can be made beside it: the write cannot
+    // happen, and the old content must survive it whole.
+    const auto file = MidiCntrState::getSettingsFolder().getChildFile (juce::String::repeatedString ("n", 250));
+    const Bytes old (5000, 0x5a);
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.appendData (old.data(), old.size()));   // written in place, no temporary file
+    ASSERT_EQ (readFile (file), old);
+
+    MidiCntrState::writeBlockToFile (juce::MemoryBlock (285, true), file);
+    EXPECT_EQ (readFile (file), old);
+
+    MidiCntrState::writeBlockToFile ({}, file);
+    EXPECT_EQ (readFile (file), old);
+
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}

@@ -208,6 +208,46 @@ TEST_F (SysexDumpTest, AllBanksReceiveMovesOnToTheNextBank)
     EXPECT_EQ (takeEvents (*engine), (std::vector<CntrEvent> { ev (37, 0, 2, 127), ev (39), ev (25) }));
 }
 
+TEST_F (SysexDumpTest, ABankReceiveFollowsTheNumbersOfEachAnswer)
+{
+    // The receive stores each dump where its own bytes say and asks for the slot after
+    // it, whatever was asked for before; a dump naming no mirror stops nothing else.
+    startReceive (TransferMode::receiveAllBanks);
+    const auto untouched = engine->getProgramCopy (0, 0);
+
+    const struct { int bank, program; std::vector<Bytes> requests; std::vector<CntrEvent> events; } cases[] =
+    {
+        { 2, 40,  { { 0xf0, 0x01, 0x25, 0x05, 0x02, 0x29, 0xf7 } }, { ev (37, 0, 2, 40) } },
+        { 0, 126, { { 0xf0, 0x01, 0x25, 0x05, 0x00, 0x7f, 0xf7 } }, { ev (37, 0, 0, 126) } },
+        { 1, 127, { { 0xf0, 0x01, 0x25, 0x05, 0x02, 0x00, 0xf7 } }, { ev (37, 0, 1, 127) } },
+        { 3, 5,   {},                                               {} },
+        { 2, 127, {},                                               { ev (37, 0, 2, 127), ev (39), ev (25) } }
+    };
+
+    int seed = 30;
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.bank) + "/" + juce::String (c.program));
+        const auto record = testRecord (++seed);
+        const auto before = snapshot();
+
+        feed (SimulatedSynth::makeProgramDump (c.bank, c.program, record));
+
+        EXPECT_EQ (takeSent (*driver), c.requests);
+        EXPECT_EQ (takeEvents (*engine), c.events);
+
+        if (c.bank <= 2)
+            EXPECT_EQ (engine->getProgramCopy (c.bank, c.program), arrayOf (record));
+        else
+            EXPECT_TRUE (snapshot() == before);
+    }
+
+    EXPECT_EQ (engine->getProgramCopy (0, 0), untouched);
+    EXPECT_EQ (engine->synthBank.load(), 0);
+    EXPECT_EQ (engine->synthProgram.load(), 0);
+}
+
 TEST_F (SysexDumpTest, ADumpSplitOverSeveralMessagesIsCollected)
 {
     const auto record = testRecord (11);
