@@ -221,6 +221,19 @@ TEST_F (EditorPanelTest, LiveRepaintOffOnlyMarksAndTurningItOnFlushes)
     EXPECT_FALSE (control->repaintPending);
     EXPECT_FALSE (panel->getEnvelope (0)->repaintPending);
     EXPECT_TRUE (control->liveRepaint);
+
+    // Switching it off paints what is pending at once as well.
+    panel->setLiveRepaint (false);
+    panel->updateControl (*control, 78);
+    panel->updateControl (*panel->getControl (37), 9);
+    EXPECT_EQ (control->value, 78);
+    EXPECT_TRUE (control->repaintPending);
+    EXPECT_TRUE (panel->getEnvelope (1)->repaintPending);
+
+    panel->setLiveRepaint (false);
+    EXPECT_FALSE (control->repaintPending);
+    EXPECT_FALSE (panel->getEnvelope (1)->repaintPending);
+    EXPECT_FALSE (control->liveRepaint);
 }
 
 TEST_F (EditorPanelTest, EnvelopeDragSendsOnlyChangedValuesClampedToTheControl)

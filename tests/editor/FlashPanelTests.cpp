@@ -160,6 +160,27 @@ TEST_F (FlashPanelTest, OpeningTakesTheEditorsValues)
     EXPECT_EQ (zoom->getControl (21)->value, 5);
 }
 
+TEST_F (FlashPanelTest, ValuesWhileHiddenAreTakenAndPaintedOnOpening)
+{
+    // Section 0 is listed from construction on, and the hidden view does not paint.
+    ASSERT_TRUE (zoom->isShowingControl (25));
+    auto* control = zoom->getControl (25);
+    control->value = -1;
+    zoom->updateControl (*control, 200);
+    zoom->updateControl (*zoom->getControl (31), 64);
+
+    EXPECT_EQ (control->value, 200);
+    EXPECT_EQ (control->valueText, ParDes::getValueText (555, 200));
+    EXPECT_TRUE (control->repaintPending);
+    EXPECT_FLOAT_EQ (zoom->getEnvelope (0)->release, 64.0f);
+    EXPECT_TRUE (zoom->getEnvelope (0)->repaintPending);
+
+    zoom->setLiveRepaint (true);
+    EXPECT_FALSE (control->repaintPending);
+    EXPECT_FALSE (zoom->getEnvelope (0)->repaintPending);
+    EXPECT_TRUE (control->liveRepaint);
+}
+
 TEST_F (FlashPanelTest, ClickOutsideTheBoxAsksToCloseAndInsideDoesNot)
 {
     zoom->setBounds (owner.getLocalBounds());

@@ -467,3 +467,59 @@ TEST_F (MainCompTest, ProgramChangeOnTheSynthesizerShowsOnTheDisplayAndIsNotEcho
     pump (100);
     EXPECT_TRUE (driver->getSentMessages().empty()) << "the synthesizer's own program change went back to it";
 }
+
+TEST_F (MainCompTest, ProgramByteEventsReachOnlyTheirControlsAndShownZoomCopies)
+{
+    openEditor();
+    settle();
+    main->openZoom (6);
+
+    auto valuesNow = [this]
+    {
+        std::vector<std::pair<int, juce::String>> values;
+
+        for (int i = 0; i < panel().getNumControls(); ++i)
+            values.push_back ({ control (i).value, control (i).valueText });
+
+        return values;
+    };
+
+    const auto before = valuesNow();
+    const auto displayName = panel().getProgramDisplay().programName;
+    const auto displayCategory = panel().getProgramDisplay().categoryName;
+    const auto statusBefore = status();
+
+    // Bytes outside the editor's controls, and event types the editor does not show.
+    for (int n : { 115, 117, 119, 120, 183, 184, 199, 200, 255 })
+        main->handleCntrEvent (CntrEventWord::make (EventType::programByteChanged, 0, n, 7));
+
+    for (int type : { 16, 17, 20, 21, 22, 24, 26, 27, 28, 29, 30, 31, 32, 36, 37, 38, 39, 40 })
+        main->handleCntrEvent (CntrEventWord::make (type, 0, 20, 7));
+
+    EXPECT_EQ (valuesNow(), before);
+    EXPECT_EQ (panel().getProgramDisplay().programName, displayName);
+    EXPECT_EQ (panel().getProgramDisplay().categoryName, displayCategory);
+    EXPECT_EQ (status(), statusBefore);
+
+    // Only the low eight bits of the byte index and of the value count.
+    main->handleCntrEvent (CntrEventWord::make (EventType::programByteChanged, 0, 256 + 95, 256 + 140));
+    EXPECT_EQ (control (95).value, 140);
+    EXPECT_EQ (control (95).valueText, ParDes::getValueText (444, 140));
+    EXPECT_EQ (zoom().getControl (95)->value, 140);
+    EXPECT_EQ (zoom().getControl (95)->valueText, ParDes::getValueText (444, 140));
+
+    // A byte that the open zoom view does not show leaves its copy alone.
+    main->openZoom (0);
+    main->handleCntrEvent (CntrEventWord::make (EventType::programByteChanged, 0, 95, 150));
+    EXPECT_EQ (control (95).value, 150);
+    EXPECT_EQ (zoom().getControl (95)->value, 140);
+
+    main->handleCntrEvent (CntrEventWord::make (EventType::programByteChanged, 0, 21, 3));
+    EXPECT_EQ (control (21).value, 3);
+    EXPECT_EQ (zoom().getControl (21)->value, 3);
+
+    main->handleCntrEvent (CntrEventWord::make (EventType::synthOnline, 0, 0, 0));
+    EXPECT_EQ (status(), "SYN:  RIZED DSK ON-LINE");
+    main->handleCntrEvent (CntrEventWord::make (EventType::globalDumpRequested, 0, 0, 0));
+    EXPECT_EQ (status(), "OFF-LINE");
+}

@@ -67,6 +67,50 @@ TEST (TopBar, ChildrenKeepTheirDesignPlacesAtEveryWidth)
     EXPECT_TRUE (bar.isOpaque());
 }
 
+TEST (TopBar, LabelsCarryTheirFontsColoursAndBorders)
+{
+    AppBar bar;
+
+    struct Expected
+    {
+        QonsLabel* label;
+        float fontHeight;
+        int justification;
+        int borderMode;
+        juce::uint32 fill;
+    };
+
+    const Expected labels[]
+    {
+        { &bar.getChannelLabel(), 12.0f, juce::Justification::centred, 2, 0xff000000 },
+        { &bar.getStatusLine(),   13.0f, juce::Justification::topLeft, 1, 0xffd69000 }
+    };
+
+    for (auto& expected : labels)
+    {
+        auto& label = *expected.label;
+        EXPECT_EQ (label.fontName, "Arial");
+        EXPECT_EQ (label.fontStyle, (int) juce::Font::plain);
+        EXPECT_FLOAT_EQ (label.fontHeight, expected.fontHeight);
+        EXPECT_EQ (label.textColour, juce::Colour (0xffffffff));
+        EXPECT_EQ (label.justification, expected.justification);
+        EXPECT_EQ (label.borderMode, expected.borderMode);
+        EXPECT_EQ (label.backgroundColour, juce::Colour (expected.fill));
+        EXPECT_EQ (label.outlineColour, juce::Colour (0xff9f9f9f));
+        EXPECT_TRUE (label.isOpaque());
+        EXPECT_TRUE (label.isVisible());
+    }
+
+    // The bar's own orange beside the status line, and the menu button's three bars.
+    bar.setBounds (0, 0, 1148, 23);
+    auto image = bar.createComponentSnapshot ({ 0, 0, 1148, 23 });
+    EXPECT_EQ (image.getPixelAt (1000, 10).getARGB(), 0xffd69000u);
+    EXPECT_EQ (image.getPixelAt (10 + 8 + 10, -4 + 8 + 1).getARGB(), 0xff000000u);
+    EXPECT_EQ (image.getPixelAt (10 + 8 + 10, -4 + 14 + 1).getARGB(), 0xff000000u);
+    EXPECT_EQ (image.getPixelAt (10 + 8 + 10, -4 + 20 + 1).getARGB(), 0xff000000u);
+    EXPECT_EQ (image.getPixelAt (10 + 8 + 10, -4 + 12).getARGB(), 0xffd69000u);
+}
+
 TEST (TopBar, MenuButtonReportsOnReleaseWherever)
 {
     AppSetBarBut button;
