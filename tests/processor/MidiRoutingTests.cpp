@@ -1,5 +1,7 @@
 #include "ProcessorTestHelpers.h"
 
+#include <array>
+
 using namespace ProcessorTest;
 
 namespace
@@ -64,6 +66,32 @@ TEST_F (MidiRoutingTest, MidiDelayByModeAndRate)
     runBlock (256);
     EXPECT_EQ (engine().sampleRateCode.load(), 3);
     EXPECT_EQ (processor->getMidiDelayMs(), 31);
+}
+
+TEST_F (MidiRoutingTest, FixedDelaysOfEveryModeAtEveryRate)
+{
+    const double rates[] = { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+    const std::pair<int, std::array<int, 6>> table[] = {
+        { 401, { 66, 62, 34, 32, 22, 20 } },     // SMALL
+        { 402, { 67, 64, 34, 31, 23, 20 } },     // MEDIUM
+        { 403, { 138, 128, 70, 64, 45, 40 } },   // LARGE
+    };
+
+    for (const auto& [mode, delays] : table)
+    {
+        for (size_t code = 0; code < delays.size(); ++code)
+        {
+            engine().delayMode = mode;
+            prepare (rates[code], 512);
+            EXPECT_EQ (engine().sampleRateCode.load(), (int) code) << rates[code];
+            EXPECT_EQ (processor->getMidiDelayMs(), delays[code]) << mode << " at " << rates[code];
+        }
+    }
+
+    // The controller build applies no delay, whatever the mode.
+    createProcessor (true, 96000.0, 512);
+    engine().delayMode = 403;
+    EXPECT_EQ (processor->getMidiDelayMs(), 0);
 }
 
 TEST_F (MidiRoutingTest, ThruSendsTheBlockWithOneDelayAndKeepsOrder)
