@@ -251,8 +251,9 @@ void QonsCont::runValueMenu()
     if (self == nullptr)
         return;
 
+    // The menu lists values from 0 whatever the minimum: a choice below it is clamped.
     if (result > 0)
-        sendEdit (result - 1, true);
+        sendEdit (juce::jlimit (minimum, juce::jmax (minimum, maximum), result - 1), true);
 }
 
 void QonsCont::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

@@ -332,6 +332,22 @@ TEST (QonsCont, ValueMenuOfTheGlideModeHasFourItems)
     EXPECT_TRUE (box.edits.empty());   // dismissed
 }
 
+TEST (QonsCont, ValueMenuChoiceBelowTheMinimumIsClamped)
+{
+    // The menu lists values from 0 whatever the minimum; the edit stays in range.
+    RecordedControl box (13, 98, 32, 2, 3, QonsCont::valueBoxStyle, 11);
+    box.show (3);
+    MenuScript script (1);
+    Mouse mouse (*box.control);
+
+    mouse.press (20, 5);
+    mouse.release (20, 5);
+
+    EXPECT_EQ (script.items.size(), 4u);
+    ASSERT_EQ (box.edits.size(), 1u);
+    EXPECT_EQ (box.edits[0], (Edit { 13, 2, true, true }));
+}
+
 TEST (QonsCont, ValueMenuOpensOnlyForPressAndReleaseOnTheTopOfTheBox)
 {
     RecordedControl box (13, 98, 32, 0, 3, QonsCont::valueBoxStyle, 11);
