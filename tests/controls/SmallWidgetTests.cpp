@@ -81,6 +81,36 @@ TEST (SwitchLED, Defaults)
     EXPECT_EQ (led.image.getWidth(), 28);
 }
 
+TEST (SwitchLED, DrawsTheFrameOfItsStateAtItsPlace)
+{
+    SwitchLED led ("");
+    led.setSize (100, 30);
+    const auto& picture = led.image;
+    ASSERT_TRUE (picture.isValid());
+
+    auto matches = [&picture] (const juce::Image& shown, int sourceX)
+    {
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 13; ++x)
+                if (shown.getPixelAt (x, y + 5).getARGB() != picture.getPixelAt (sourceX + x, y).getARGB())
+                    return false;
+
+        return true;
+    };
+
+    const auto off = led.createComponentSnapshot (led.getLocalBounds());
+    led.isOn = true;
+    const auto on = led.createComponentSnapshot (led.getLocalBounds());
+
+    EXPECT_TRUE (matches (off, 0));
+    EXPECT_TRUE (matches (on, 15));
+    EXPECT_FALSE (matches (on, 0));
+
+    // Nothing above the LED's row 5.
+    for (int x = 0; x < 14; ++x)
+        EXPECT_EQ (on.getPixelAt (x, 2).getAlpha(), 0) << x;
+}
+
 //==============================================================================
 TEST (Check_But, PressTogglesAndShowsThePressedPictureUntilRelease)
 {
