@@ -261,3 +261,39 @@ TEST_F (EditorPanelTest, EnvelopeDragSendsOnlyChangedValuesClampedToTheControl)
     EXPECT_EQ (editBufferByte (29), 55);
     EXPECT_EQ (editBufferByte (30), 127);
 }
+
+TEST_F (EditorPanelTest, PaintsBackgroundRingsBoxesAndTitlesAtTheScale)
+{
+    auto countWhite = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int white = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y).getARGB() == 0xffffffffu)
+                    ++white;
+
+        return white;
+    };
+
+    for (float s : { 1.0f, 0.5f })
+    {
+        SCOPED_TRACE (s);
+        panel->setBounds (0, 0, (int) (1148 * s), (int) (700 * s));
+        panel->setScale (s);
+        const auto image = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+        auto at = [&] (int x, int y) { return image.getPixelAt ((int) ((float) x * s), (int) ((float) y * s)).getARGB(); };
+
+        // Between the fourth and fifth ring around (740, 500), and on the fifth ring.
+        EXPECT_EQ (at (650, 160), 0xffd27b08u);
+        EXPECT_EQ (at (5, 5), 0xffd69000u);
+
+        // Inside the MODULATORS box beside its controls, and on its right outline.
+        EXPECT_EQ (at (782, 300), 0xff363a3fu);
+        EXPECT_EQ (juce::Colour (at (787, 300)).getRed(), 0xe4);
+
+        // Titles in white: MODULATORS is drawn, section 6 has none.
+        EXPECT_GT (countWhite (image, scaled ({ 595, 168, 100, 14 }, s)), 10);
+        EXPECT_EQ (countWhite (image, scaled ({ 893, 5, 100, 14 }, s)), 0);
+    }
+}

@@ -257,3 +257,35 @@ TEST_F (FlashPanelTest, EnvelopeDragInTheViewSendsLikeTheEditor)
     settle();
     EXPECT_TRUE (synth->getAppliedNrpns().empty());
 }
+
+TEST_F (FlashPanelTest, PaintsTheDimmedEditorAndTheEnlargedBoxWithItsTitle)
+{
+    zoom->showSection (6, 1148, *editor);
+    const auto image = zoom->createComponentSnapshot (zoom->getLocalBounds(), true, 1.0f);
+    const auto origin = zoom->getBoxOrigin();
+    const int boxWidth = (int) (255 * 1.5f);
+
+    EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), 0x77000000u);
+    EXPECT_EQ (image.getPixelAt (origin.x + boxWidth + 3, origin.y + 50).getARGB(), 0x77000000u);
+    EXPECT_EQ (image.getPixelAt (origin.x + 6, origin.y + 200).getARGB(), 0xff363a3fu);
+    EXPECT_EQ (image.getPixelAt (origin.x + boxWidth / 2, origin.y).getARGB(), 0xffe4e4e4u);
+
+    // "SEQUENCER" in white from 12 pixels right of the box's left edge; its first
+    // letter stands on the baseline 27 pixels below the box's top.
+    auto whiteIn = [&] (int x0, int x1, int y0, int y1)
+    {
+        int white = 0;
+
+        for (int y = origin.y + y0; y < origin.y + y1; ++y)
+            for (int x = origin.x + x0; x < origin.x + x1; ++x)
+                if (image.getPixelAt (x, y).getARGB() == 0xffffffffu)
+                    ++white;
+
+        return white;
+    };
+
+    EXPECT_GT (whiteIn (12, 160, 4, 28), 100);
+    EXPECT_EQ (whiteIn (4, 12, 4, 40), 0);
+    EXPECT_GT (whiteIn (12, 26, 24, 27), 0);
+    EXPECT_EQ (whiteIn (12, 26, 28, 40), 0);
+}
