@@ -132,11 +132,25 @@ namespace
         return "Seq " + juce::String (1 + step / 16) + " Step " + juce::String (1 + step % 16);
     }
 
+    // Offsets are taken in 64 bits so that no value, however far out of range, overflows.
+    juce::String offsetNumber (int value, int offset)
+    {
+        return juce::String ((juce::int64) value + offset);
+    }
+
+    juce::String noteName (juce::int64 note)
+    {
+        if (note < 0)
+            return {};
+
+        return noteNames[note % 12] + juce::String (note / 12);
+    }
+
     juce::String lfoFrequencyText (int value)
     {
-        const int syncIndex = value - firstLfoSyncValue;
+        const auto syncIndex = (juce::int64) value - firstLfoSyncValue;
 
-        if (juce::isPositiveAndBelow (syncIndex, (int) (sizeof (lfoSyncs) / sizeof (lfoSyncs[0]))))
+        if (syncIndex >= 0 && syncIndex < (juce::int64) (sizeof (lfoSyncs) / sizeof (lfoSyncs[0])))
             return lfoSyncs[syncIndex];
 
         return juce::String (value);
@@ -205,9 +219,9 @@ juce::String ParDes::getValueText (int displayCode, int value)
         case 113:   return listEntry (pushItModes, value, unlistedValue);
         case 333:   return value == 0 ? "OFF" : "ON";
         case 444:   return juce::String (value) + " bpm";
-        case 555:   return juce::String (value - 127);
-        case 777:   return getNoteName (value + 24);
-        case 888:   return juce::String (value - 50);
+        case 555:   return offsetNumber (value, -127);
+        case 777:   return noteName ((juce::int64) value + 24);
+        case 888:   return offsetNumber (value, -50);
         case 4009:  return value == 47 ? "Sequencer 1 Slew" : getModDestinationName (value);
         case 4011:  return value == 47 ? "Sequencer 2 Slew" : getModDestinationName (value);
         default:    return juce::String (value);
@@ -221,10 +235,7 @@ void ParDes::getValueText (juce::String& text, int displayCode, int value)
 
 juce::String ParDes::getNoteName (int note)
 {
-    if (note < 0)
-        return {};
-
-    return noteNames[note % 12] + juce::String (note / 12);
+    return noteName (note);
 }
 
 juce::String ParDes::getModDestinationName (int value)

@@ -4,6 +4,8 @@
 #include "model/ParDes.h"
 #include "model/ParamInfoTable.h"
 
+#include <limits>
+
 TEST (ParDes, ParameterNames)
 {
     struct Case { int index; const char* longName; const char* shortName; };
@@ -126,6 +128,28 @@ TEST (ParDes, EveryCodeAndValueGivesAText)
         for (int value = table.minimum[(size_t) byte]; value <= table.maximum[(size_t) byte]; ++value)
             EXPECT_EQ (ParDes::getValueText (table.displayCode[(size_t) byte], value) == "*/*", byte == 94 && value == 2)
                 << byte << " " << value;
+
+    // The extremes of int: offsets never overflow, and every code still gives its text.
+    constexpr int lowest = std::numeric_limits<int>::min();
+    constexpr int highest = std::numeric_limits<int>::max();
+
+    struct Extreme { int code, value; const char* text; };
+    const Extreme extremes[] =
+    {
+        { 555, lowest, "-2147483775" }, { 555, highest, "2147483520" },
+        { 888, lowest, "-2147483698" }, { 888, highest, "2147483597" },
+        { 777, highest, "G178956972" }, { 777, lowest, "" },
+        { 111, highest, "G178956970" }, { 37, lowest, "-2147483648" }, { 37, highest, "2147483647" },
+        { 2, highest, "PW 2147483643" }, { 2, lowest, "-2147483648" }, { 105, highest, "" },
+        { 40, lowest, "" }, { 11, highest, "*/*" }, { 444, lowest, "-2147483648 bpm" },
+    };
+
+    for (const auto& e : extremes)
+        EXPECT_EQ (ParDes::getValueText (e.code, e.value), e.text) << e.code << " " << e.value;
+
+    for (int code : codes)
+        for (int value : { lowest, lowest + 1, highest - 1, highest })
+            EXPECT_FALSE (ParDes::getValueText (code, value).containsChar (0));
 
     for (int note : { -1, -12, -300 })
         EXPECT_EQ (ParDes::getNoteName (note), juce::String());
