@@ -169,6 +169,22 @@ TEST (SYN_Program, UnpackingAppliesTheMsBytes)
     for (int i = 252; i < 256; ++i)
         EXPECT_EQ (program.programData[i], 0x91);
 
+    // An MS byte of 128 or more (only in files, never from the synthesizer) runs down the
+    // whole ladder: each weight is still subtracted, so every data byte is inverted.
+    packed.set (0, 0x80);
+    packed.set (24, 0xff);
+    packed.set (288, 0x80);
+    program.unpackSysex (packed);
+
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ (program.programData[i], 0x91) << i;
+        EXPECT_EQ (program.programData[21 + i], 0x91) << 21 + i;
+    }
+
+    for (int i = 252; i < 256; ++i)
+        EXPECT_EQ (program.programData[i], 0x91) << i;
+
     // Another size leaves the record alone.
     const auto before = program.programData;
     packed.add (0);
