@@ -1,17 +1,8 @@
 # Host tests: JUCE compiled once more with VST3 hosting switched on, and a
 # console test that loads the built bundles as a DAW would.
 
-add_library (tavrel_juce_host STATIC)
-foreach (module IN LISTS TAVREL_JUCE_MODULES)
-    target_link_libraries (tavrel_juce_host PRIVATE juce::${module})
-endforeach()
+tavrel_add_juce_library (tavrel_juce_host)
 target_compile_definitions (tavrel_juce_host PUBLIC JUCE_PLUGINHOST_VST3=1)
-target_link_libraries (tavrel_juce_host
-    PUBLIC tavrel_juce_headers
-    PRIVATE juce::juce_recommended_config_flags)
-if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-    target_link_libraries (tavrel_juce_host PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-endif()
 
 file (GLOB TAVREL_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/host/*.cpp")
 
