@@ -15,9 +15,11 @@ echo "== Main build"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_BUILD_PLUGINS=ON
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure
-if [ -d build/test/editor-renders ]; then
-    echo "Editor renders (PNG): $PWD/build/test/editor-renders"
-fi
+for renders in editor-renders widget-snapshots; do
+    if [ -d "build/test/$renders" ]; then
+        echo "Pictures to look at ($renders): $PWD/build/test/$renders"
+    fi
+done
 
 # Builds those of the given test targets that exist in the build folder.
 build_existing()
