@@ -352,3 +352,38 @@ TEST_F (SysexDumpTest, LoadAndStoreProgramChangeOnlyWhatTheyName)
     EXPECT_EQ (takeEvents (*engine), std::vector<CntrEvent> { ev (33) });
     EXPECT_TRUE (takeSent (*driver).empty());
 }
+
+TEST_F (SysexDumpTest, RandomBytesNeverBreakTheInputAndADumpStillLandsAfterThem)
+{
+    juce::Random random (2024);
+    const juce::uint8 headers[][4] = { { 0xf0, 0x01, 0x25, 0x02 }, { 0xf0, 0x01, 0x25, 0x03 },
+                                       { 0xf0, 0x01, 0x25, 0x0f }, { 0xf0, 0x01, 0x25, 0x05 } };
+
+    for (int i = 0; i < 3000; ++i)
+    {
+        Bytes bytes ((size_t) (1 + random.nextInt (i % 10 == 0 ? 5000 : 400)));
+
+        for (auto& b : bytes)
+            b = (juce::uint8) random.nextInt (256);
+
+        // Many messages look like the synthesizer's own, so the dump code sees them too.
+        if (random.nextBool() && bytes.size() >= 4)
+        {
+            const auto& header = headers[random.nextInt (4)];
+            std::copy (std::begin (header), std::end (header), bytes.begin());
+        }
+
+        if (random.nextBool())
+            bytes.back() = 0xf7;
+
+        feed (bytes);
+    }
+
+    takeEvents (*engine);
+    driver->clearSent();
+
+    const auto record = testRecord (99);
+    feed (SimulatedSynth::makeEditBufferDump (record));
+    EXPECT_EQ (engine->getEditBufferCopy(), arrayOf (record));
+    EXPECT_EQ (takeEvents (*engine), std::vector<CntrEvent> { ev (33) });
+}
