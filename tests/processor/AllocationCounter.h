@@ -14,6 +14,10 @@ public:
 
     std::size_t getCount() const noexcept;
 
+    /** Whether malloc, calloc and realloc are counted as well as operator new (not in
+        sanitizer builds, which replace them themselves). */
+    static bool countsCLibraryAllocations() noexcept;
+
 private:
     std::size_t startCount;
 };

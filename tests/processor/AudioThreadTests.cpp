@@ -46,6 +46,35 @@ protected:
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 };
 
+TEST (AllocationCounterTest, SeesTheGrowthOfTheFrameworksContainers)
+{
+    std::size_t count = 0;
+    juce::String text;
+
+    {
+        ScopedAllocationCount counter;
+        text = juce::String (12345) + " is not a short text";
+        count = counter.getCount();
+    }
+
+    EXPECT_GE (count, 1u) << text;
+
+    if (! ScopedAllocationCount::countsCLibraryAllocations())
+        GTEST_SKIP() << "malloc is not counted in this build";
+
+    juce::MidiBuffer buffer;
+    juce::Array<int> array;
+
+    {
+        ScopedAllocationCount counter;
+        buffer.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        array.add (1);
+        count = counter.getCount();
+    }
+
+    EXPECT_GE (count, 2u);
+}
+
 TEST_F (AudioThreadTest, ProcessBlockAndHostAutomationAllocateNothing)
 {
     engine().clockOn = true;
