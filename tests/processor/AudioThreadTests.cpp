@@ -188,6 +188,11 @@ TEST_F (AudioThreadTest, HostSelectionsControllersAndTransportChangesAllocateNot
                 processor->setParameter (442, (float) (block % 128) / 127.0f);
                 processor->setParameter (184, (float) ((block * 5) % 128) / 127.0f);
                 processor->setParameter (20 + block % 30, (float) (block % 2));
+
+                // The VST3 shell's program parameter selects a preset on the audio thread.
+                if (block % 10 == 0)
+                    processor->setCurrentProgram (block / 10 % 128);
+
                 count = counter.getCount();
             }
             JUCE_END_IGNORE_WARNINGS_GCC_LIKE
