@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: plug-ins, unit, editor and host tests,
-# then the model under AddressSanitizer/UBSan and the engine and processor
+# then the model and engine under AddressSanitizer/UBSan and the engine and processor
 # under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -37,11 +37,11 @@ build_existing()
     cmake --build "$dir" --target "${targets[@]}" -j "$jobs"
 }
 
-echo "== Model under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== Model and engine under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DTAVREL_BUILD_PLUGINS=OFF \
     -DTAVREL_SANITIZE=address,undefined
-if build_existing build/asan tavrel_model_tests; then
-    ctest --test-dir build/asan -L model --output-on-failure
+if build_existing build/asan tavrel_model_tests tavrel_engine_tests; then
+    ctest --test-dir build/asan -L "model|engine" --output-on-failure
 fi
 
 echo "== Engine and processor under ThreadSanitizer"
