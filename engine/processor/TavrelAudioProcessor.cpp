@@ -518,8 +518,9 @@ void TavrelAudioProcessor::setParameter (int index, float newValue)
     if (! juce::isPositiveAndBelow (index, HostParameters::numParameters))
         return;
 
-    // The framework's echo of a value the processor itself reported.
-    if (index == indexBeingReported.load())
+    // The framework's echo of a value the processor itself reported; the host automating
+    // the same parameter from another thread meanwhile is not an echo.
+    if (index == indexBeingReported.load() && reportingThread.load() == juce::Thread::getCurrentThreadId())
         return;
 
     const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
@@ -589,9 +590,11 @@ void TavrelAudioProcessor::reportToHost (int index, int value)
 {
     const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
 
+    reportingThread = juce::Thread::getCurrentThreadId();
     indexBeingReported = index;
     setParameterNotifyingHost (index, HostParameters::toNormalised (value, divisor));
     indexBeingReported = -1;
+    reportingThread = nullptr;
 }
 
 void TavrelAudioProcessor::setParameterFromEditor (int index, int value, bool isFinal, bool sendToSynth)

@@ -187,6 +187,7 @@ private:
     double lastClockDueMs = 0.0, lastThruDueMs = 0.0;
     juce::Array<ParamChange> drainedChanges;
     std::atomic<int> indexBeingReported { -1 };
+    std::atomic<juce::Thread::ThreadID> reportingThread { nullptr };
 
     BoundedWordQueue<CntrEvent, 4096> audioThreadEvents;
     juce::Array<CntrEvent> drainedEvents;

@@ -4,6 +4,7 @@
 #include "model/ParDes.h"
 
 #include <set>
+#include <thread>
 
 using namespace ProcessorTest;
 
@@ -323,6 +324,61 @@ TEST_F (HostParameterTest, MenuChoiceOpensAndEndsAGestureAtOnce)
     EXPECT_FALSE (processor->isGestureOpen (filterFreq));
     EXPECT_EQ (hostListener.gestures, (std::vector<std::pair<int, bool>> { { filterFreq, true }, { filterFreq, false } }));
     EXPECT_EQ (applyNrpns (driver->getSentMessages())[engine().paramInfo.getNrpnNumber (filterFreq)], 33);
+}
+
+/** While the processor reports a value to the host, the host's audio thread automates
+    the same parameter. */
+class AutomatingWhileReported final : public juce::AudioProcessorListener
+{
+public:
+    AutomatingWhileReported (juce::AudioProcessor& p, int i, float v) : processor (p), index (i), value (v) {}
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int changedIndex, float) override
+    {
+        if (changedIndex != index || done)
+            return;
+
+        done = true;
+        std::thread audioThread ([this]
+        {
+            JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+            processor.setParameter (index, value);
+            JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+        });
+        audioThread.join();
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+private:
+    juce::AudioProcessor& processor;
+    const int index;
+    const float value;
+    bool done = false;
+};
+
+TEST_F (HostParameterTest, HostAutomationFromAnotherThreadDuringAReportIsNotTakenForTheEcho)
+{
+    const auto max = engine().paramInfo.getMaximum (filterFreq);
+    const auto nrpn = engine().paramInfo.getNrpnNumber (filterFreq);
+    const auto editorValue = (editBufferByte (filterFreq) + 1) % (max + 1);
+    const auto hostValue = (editorValue + 1) % (max + 1);
+
+    AutomatingWhileReported host (*processor, filterFreq, (float) hostValue / (float) max);
+    processor->addListener (&host);
+    driver->clearSent();
+
+    processor->setParameterFromEditor (filterFreq, editorValue, true, false);
+    processor->removeListener (&host);
+
+    EXPECT_EQ (editBufferByte (filterFreq), hostValue);
+    EXPECT_EQ (applyNrpns (driver->getSentMessages())[nrpn], hostValue);
+
+    // The report's own echo on the reporting thread is still ignored.
+    driver->clearSent();
+    processor->setParameterFromEditor (filterFreq, editorValue, true, false);
+    EXPECT_EQ (editBufferByte (filterFreq), editorValue);
+    EXPECT_TRUE (driver->getSentMessages().empty());
 }
 
 TEST_F (HostParameterTest, SynthesizerChangesReachTheHostWithoutEcho)
