@@ -528,6 +528,12 @@ void TavrelAudioProcessor::setParameter (int index, float newValue)
 
     if (index < numProgramBytes)
     {
+        // While an edit from the editor or the synthesizer holds this byte's gesture open,
+        // what the host sends for it is its late echo of an earlier step: taking it would
+        // set the byte back and send the old value to the synthesizer.
+        if (gestureOpen[(size_t) index].load() != 0)
+            return;
+
         // A byte outside its range (sent so by the synthesizer) was reported to the host
         // as the end of the range: the host's echo of that must not change it.
         const auto current = getEditBufferByte (index);

@@ -176,7 +176,7 @@ private:
     MidiCntrState engine;
 
     std::array<std::atomic<int>, 1000> controllerValues {};
-    std::array<juce::uint8, 1000> gestureOpen {};
+    std::array<std::atomic<juce::uint8>, 1000> gestureOpen {};   // written on the message thread
     juce::Array<juce::uint16> pendingGestures;
 
     ClockMessages clockState;

@@ -359,26 +359,50 @@ private:
 
 TEST_F (HostParameterTest, HostAutomationFromAnotherThreadDuringAReportIsNotTakenForTheEcho)
 {
-    const auto max = engine().paramInfo.getMaximum (filterFreq);
-    const auto nrpn = engine().paramInfo.getNrpnNumber (filterFreq);
-    const auto editorValue = (editBufferByte (filterFreq) + 1) % (max + 1);
-    const auto hostValue = (editorValue + 1) % (max + 1);
-
-    AutomatingWhileReported host (*processor, filterFreq, (float) hostValue / (float) max);
+    // The synthesizer's mod wheel reaches the host; meanwhile the host automates the same
+    // parameter from its audio thread. That is automation, not the report's echo.
+    AutomatingWhileReported host (*processor, HostParameterIndex::modWheel, 90.0f / 127.0f);
     processor->addListener (&host);
     driver->clearSent();
 
-    processor->setParameterFromEditor (filterFreq, editorValue, true, false);
+    engine().paramChangeList.push (ParamChangeWord::make (HostParameterIndex::modWheel, 20));
+    processor->changeListenerCallback (nullptr);
     processor->removeListener (&host);
 
-    EXPECT_EQ (editBufferByte (filterFreq), hostValue);
-    EXPECT_EQ (applyNrpns (driver->getSentMessages())[nrpn], hostValue);
+    EXPECT_EQ (processor->getControllerValue (HostParameterIndex::modWheel), 90);
+    EXPECT_EQ (sentBytes(), (std::vector<Bytes> { { 0xb0, 1, 90 } }));
+}
 
-    // The report's own echo on the reporting thread is still ignored.
+TEST_F (HostParameterTest, WhileAByteIsBeingEditedTheHostsLateEchoesAreIgnored)
+{
+    const auto max = engine().paramInfo.getMaximum (filterFreq);
+    const auto nrpn = engine().paramInfo.getNrpnNumber (filterFreq);
+    ASSERT_GE (max, 20);
+
+    // A drag: the host hands back the first step while the gesture is still open, from
+    // the message thread or from another thread.
+    processor->setParameterFromEditor (filterFreq, 10, false, true);
+    processor->setParameterFromEditor (filterFreq, 11, false, true);
     driver->clearSent();
-    processor->setParameterFromEditor (filterFreq, editorValue, true, false);
-    EXPECT_EQ (editBufferByte (filterFreq), editorValue);
+
+    hostSets (filterFreq, 10.0f / (float) max);
+    AutomatingWhileReported lateEcho (*processor, filterFreq, 10.0f / (float) max);
+    processor->addListener (&lateEcho);
+    processor->setParameterFromEditor (filterFreq, 12, false, false);
+    processor->removeListener (&lateEcho);
+
+    EXPECT_EQ (editBufferByte (filterFreq), 12);
     EXPECT_TRUE (driver->getSentMessages().empty());
+
+    // Once the gesture has ended the host's automation applies again.
+    processor->setParameterFromEditor (filterFreq, 13, true, true);
+    ASSERT_FALSE (processor->isGestureOpen (filterFreq));
+    engine().getPorts().resetNrpnCache();
+    driver->clearSent();
+
+    hostSets (filterFreq, 20.0f / (float) max);
+    EXPECT_EQ (editBufferByte (filterFreq), 20);
+    EXPECT_EQ (applyNrpns (driver->getSentMessages())[nrpn], 20);
 }
 
 TEST_F (HostParameterTest, SynthesizerChangesReachTheHostWithoutEcho)
