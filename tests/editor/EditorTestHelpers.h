@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/HostListener.h"
+
 #include "engine/processor/TavrelAudioProcessor.h"
 #include "sim/FakePortDriver.h"
 #include "sim/SimulatedSynth.h"
@@ -13,34 +15,7 @@
 */
 namespace EditorTest
 {
-    /** Records what the processor reports to the host. */
-    class HostListener final : public juce::AudioProcessorListener
-    {
-    public:
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            changes.push_back ({ index, value });
-        }
-
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        std::vector<std::pair<int, float>> getChanges()
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            return changes;
-        }
-
-        void clear()
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            changes.clear();
-        }
-
-    private:
-        std::mutex mutex;
-        std::vector<std::pair<int, float>> changes;
-    };
+    using ::HostListener;
 
     /** A mouse event on a component at a position in its own pixels. */
     inline juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> position,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/HostListener.h"
+
 #include "engine/processor/TavrelAudioProcessor.h"
 #include "sim/FakePortDriver.h"
 
@@ -41,34 +43,7 @@ namespace ProcessorTest
         bool hasPosition = true;
     };
 
-    /** Records host gestures and the values the processor reports to the host. */
-    class HostListener final : public juce::AudioProcessorListener
-    {
-    public:
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            changes.push_back ({ index, value });
-        }
-
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            gestures.push_back ({ index, true });
-        }
-
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            gestures.push_back ({ index, false });
-        }
-
-        std::mutex mutex;
-        std::vector<std::pair<int, float>> changes;
-        std::vector<std::pair<int, bool>> gestures;   // index, true for begin
-    };
+    using ::HostListener;
 
     inline Bytes bytesOf (const juce::MidiMessage& m)
     {
@@ -105,24 +80,9 @@ namespace ProcessorTest
     inline std::map<int, int> applyNrpns (const std::vector<FakePortDriver::SentMessage>& wire)
     {
         std::map<int, int> values;
-        int msb = 0, lsb = 0, valueMsb = 0;
 
-        for (const auto& sent : wire)
-        {
-            const auto& m = sent.message;
-
-            if (! m.isController())
-                continue;
-
-            switch (m.getControllerNumber())
-            {
-                case 99: msb = m.getControllerValue(); break;
-                case 98: lsb = m.getControllerValue(); break;
-                case 6:  valueMsb = m.getControllerValue(); break;
-                case 38: values[msb * 128 + lsb] = valueMsb * 128 + m.getControllerValue(); break;
-                default: break;
-            }
-        }
+        for (const auto& [number, value] : nrpnApplications (wire))
+            values[number] = value;
 
         return values;
     }
