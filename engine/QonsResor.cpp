@@ -9,14 +9,14 @@
 
 namespace
 {
-    struct PictureSpec
+    struct KeyPicture
     {
         const char* fileName;
         int width, height;
         juce::uint32 colour;
     };
 
-    constexpr PictureSpec pictureSpecs[] =
+    constexpr KeyPicture keyPictures[] =
     {
         { "keyboard_strip.png", 1440, 78,  0xff202020 },
         { "white_key.png",      25,   152, 0xfff4f4f0 },
@@ -25,12 +25,12 @@ namespace
         { "black_key_down.png", 16,   100, 0xff505a68 }
     };
 
-    juce::Image loadPicture (const PictureSpec& spec)
+    juce::Image loadPicture (const KeyPicture& picture)
     {
        #if TAVREL_HAS_IMAGES
         for (int i = 0; i < TavrelImages::namedResourceListSize; ++i)
         {
-            if (juce::String (TavrelImages::originalFilenames[i]) == spec.fileName)
+            if (juce::String (TavrelImages::originalFilenames[i]) == picture.fileName)
             {
                 int size = 0;
 
@@ -45,8 +45,8 @@ namespace
         }
        #endif
 
-        juce::Image plain (juce::Image::ARGB, spec.width, spec.height, true);
-        plain.clear (plain.getBounds(), juce::Colour (spec.colour));
+        juce::Image plain (juce::Image::ARGB, picture.width, picture.height, true);
+        plain.clear (plain.getBounds(), juce::Colour (picture.colour));
         return plain;
     }
 }
@@ -54,7 +54,7 @@ namespace
 QonsResor::QonsResor()
 {
     for (size_t k = 0; k < pictures.size(); ++k)
-        pictures[k] = loadPicture (pictureSpecs[k]);
+        pictures[k] = loadPicture (keyPictures[k]);
 }
 
 QonsResor::~QonsResor()
@@ -76,5 +76,5 @@ const char* QonsResor::getPictureFileName (int k) noexcept
     if (k < 1 || k > 5)
         return "";
 
-    return pictureSpecs[k - 1].fileName;
+    return keyPictures[k - 1].fileName;
 }
