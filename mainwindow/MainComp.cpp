@@ -19,19 +19,29 @@ namespace
     constexpr int designHeight = 700;
     constexpr int topBarHeight = 23;
 
-    // Where the keyboard drawer's top edge sits while it is closed, in design units.
-    constexpr int keyboardDrawerTop = 680;
-
     constexpr int viewSoundEditor = 97;
+    constexpr int viewSequencer = 98;
+
+    constexpr int panelWriteDialog = 100;
+    constexpr int panelAboutBox = 102;
+    constexpr int panelBankPage = 103;
+    constexpr int panelMidiSetup = 104;
 
     constexpr int commandReceive = 71;
     constexpr int commandEdit = 73;
+    constexpr int commandFile = 75;
+    constexpr int commandMidi = 77;
+    constexpr int commandBank = 99;
     constexpr int commandSend = 701;
+    constexpr int commandWrite = 969;
 
     constexpr int categoryByte = 117;
     constexpr int settingsEditorWidth = 6;
     constexpr int settingsEditorHeight = 7;
     constexpr int settingsMidiChannel = 42;
+
+    // The sequencer page's overview shows the editor as a 456-pixel-wide thumbnail.
+    constexpr float thumbnailScale = 456.0f / 1148.0f;
 
     const juce::String onlineText ("SYN:  RIZED DSK ON-LINE");
     const juce::String offlineText ("OFF-LINE");
@@ -58,13 +68,48 @@ MainComp::~MainComp()
 
     topBar.reset();
     editorPanel.reset();
+    sequencerPage.reset();
+    bankPage.reset();
+    keyboardDrawer.reset();
+    midiSetup.reset();
+
+    // The next editor must be able to show the connection check again.
+    if (connectionCheck != nullptr)
+        engine.connectionCheckShown = false;
+
+    connectionCheck.reset();
+    aboutBox.reset();
+    writeDialog.reset();
+    transferOverlay.reset();
     copyBuffer.reset();
     zoomView.reset();
+    libraryWindow.reset();
+    retiredPopups.clear();
 }
 
 MidiCntrState& MainComp::getEngine() const
 {
     return processor->getEngine();
+}
+
+void MainComp::deleteLater (std::unique_ptr<juce::Component> component)
+{
+    if (component == nullptr)
+        return;
+
+    component->setVisible (false);
+
+    if (component->isCurrentlyModal (false))
+        component->exitModalState (0);
+
+    removeChildComponent (component.get());
+    retiredPopups.push_back (std::move (component));
+
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<MainComp> (this)]
+    {
+        if (safeThis != nullptr)
+            safeThis->retiredPopups.clear();
+    });
 }
 
 //==============================================================================
@@ -78,11 +123,17 @@ void MainComp::initComponents()
 
     engine.addStateListener (this);
 
+    // A transfer the previous editor left running is over: its overlay is gone.
     engine.transferBusy = false;
     engine.bankReceiving = false;
+    engine.transferMode = TransferMode::idle;
+
+    buildBankPage();
 
     editorPanel = std::make_unique<EditorPanel> (*processor);
     addChildComponent (*editorPanel);
+
+    buildSequencerPage();
 
     editorPanel->addChangeListener (this);
     editorPanel->setVisible (true);
@@ -90,6 +141,8 @@ void MainComp::initComponents()
     zoomView = std::make_unique<FlashPanel> (*processor);
     addChildComponent (*zoomView);
     zoomView->addChangeListener (this);
+
+    buildKeyboardDrawer();
 
     topBar = std::make_unique<AppBar>();
     addAndMakeVisible (*topBar);
@@ -102,6 +155,7 @@ void MainComp::initComponents()
 
     topBar->getChannelLabel().text = getChannelText (engine.getMidiChannel());
 
+    engine.resetNrpnReceiver();
     currentView = viewSoundEditor;
 
     editorPanel->getProgramDisplay().addChangeListener (this);
@@ -109,7 +163,6 @@ void MainComp::initComponents()
 
     refreshFromEditBuffer();
 
-    engine.resetNrpnReceiver();
     setSize (designWidth, designHeight);
 
     engine.requestGlobalDump();
@@ -127,13 +180,36 @@ void MainComp::layoutPanels()
 
     topBar->setBounds (topBar->getX(), topBar->getY(), width, topBarHeight);
 
-    const auto drawerTop = (int) ((float) keyboardDrawerTop * s);
+    drawerTop = placeKeyboardDrawer (s);
 
-    editorPanel->setBounds (0, topBarHeight, width, drawerTop - topBarHeight);
-    editorPanel->setScale (s);
+    if (writeDialogOpen)
+        layoutWriteDialog (width, drawerTop - topBarHeight);
 
-    if (! editorPanel->isVisible())
-        editorPanel->setVisible (true);
+    if (midiSetupOpen)
+        layoutMidiSetup (width, getHeight());
+
+    if (bankPageShown)
+    {
+        const auto layout = BankPageLayout::compute (width, s, drawerTop);
+        editorPanel->setBounds (layout.editorStrip);
+        layoutBankPage (layout);
+    }
+    else if (currentView == viewSoundEditor)
+    {
+        hideSequencerPage();
+        editorPanel->setAlwaysOnTop (false);
+        editorPanel->setBounds (0, topBarHeight, width, drawerTop - topBarHeight);
+        editorPanel->setScale (s);
+
+        if (! editorPanel->isVisible())
+            editorPanel->setVisible (true);
+    }
+
+    if (currentView == viewSequencer)
+    {
+        layoutSequencerPage (s, width, drawerTop - topBarHeight);
+        layoutEditorThumbnail (s);
+    }
 
     // The zoomed view covers the whole window, so no editor control stays clickable
     // beside it while the editor does not repaint; an open one stays centred.
@@ -141,6 +217,18 @@ void MainComp::layoutPanels()
 
     if (zoomView->isVisible())
         zoomView->showSection (zoomView->getShownSection(), width, *editorPanel);
+}
+
+void MainComp::layoutEditorThumbnail (float s)
+{
+    editorPanel->setBounds ((int) (680.0f * s), (int) (200.0f * s + 23.0f), (int) (456.0f * s), (int) (264.0f * s));
+
+    if (isSequencerTrackExpanded())
+        return;
+
+    editorPanel->setScale (s * thumbnailScale);
+    editorPanel->setAlwaysOnTop (true);
+    editorPanel->setVisible (true);
 }
 
 void MainComp::resized()
@@ -155,9 +243,84 @@ void MainComp::resized()
     engine.setSettingsItem (settingsEditorHeight, juce::String (getHeight()));
 }
 
-void MainComp::showMidiScan (bool show)
+void MainComp::setView (int viewCode)
 {
-    getEngine().connectionCheckShown = show;
+    currentView = viewCode;
+    layoutPanels();
+}
+
+//==============================================================================
+void MainComp::showPanel (int panelId, bool show)
+{
+    auto& engine = getEngine();
+
+    if (panelId == panelWriteDialog)
+    {
+        drawerTop = placeKeyboardDrawer (engine.uiScale);
+
+        if (show == writeDialogOpen)
+            return;
+
+        writeDialogOpen = show;
+
+        if (show)
+            openWriteDialog();
+        else
+            closeWriteDialog();
+
+        return;
+    }
+
+    // Nothing else opens over the write dialog.
+    if (writeDialogOpen)
+        return;
+
+    switch (panelId)
+    {
+        case panelAboutBox:
+            if (show == aboutBoxOpen)
+                return;
+
+            aboutBoxOpen = show;
+
+            if (show)
+                openAboutBox();
+            else
+                closeAboutBox();
+
+            break;
+
+        case panelBankPage:
+            if (bankPage == nullptr)
+                return;
+
+            drawerTop = placeKeyboardDrawer (engine.uiScale);
+
+            if (currentView != viewSoundEditor)
+            {
+                if (isSequencerTrackExpanded())
+                {
+                    collapseSequencerTrackView();
+                    layoutPanels();
+                    editorPanel->setVisible (true);
+                }
+
+                currentView = viewSoundEditor;
+                layoutPanels();
+            }
+
+            bankPageShown = show;
+            prepareBankPage (show);
+            layoutPanels();
+            break;
+
+        case panelMidiSetup:
+            showMidiSetup (show);
+            break;
+
+        default:
+            break;
+    }
 }
 
 //==============================================================================
@@ -190,18 +353,33 @@ void MainComp::handleCntrEvent (CntrEvent word)
 
     switch (CntrEventWord::getType (word))
     {
+        case EventType::controller:
+            if ((first & 127) == 1)
+                showModulationWheel (second & 127);
+
+            break;
+
+        case EventType::pitchBend:
+            showPitchWheel (second & 127);
+            break;
+
         case EventType::programByteChanged:
             updateControlFromEvent (first & 255, second & 255);
             break;
 
-        case EventType::bankTransferEnded:
-        {
-            auto& engine = getEngine();
-            engine.transferBusy = false;
-            engine.bankReceiving = false;
-            engine.transferMode = TransferMode::idle;
+        case EventType::globalChanged:
+            if (midiSetupOpen)
+                showGlobalParameterChanged (second & 127);
+
             break;
-        }
+
+        case EventType::bankTransferEnded:
+            endTransfer();
+            break;
+
+        case EventType::currentPresetChosen:
+            selectCurrentPresetInLibrary();
+            break;
 
         case EventType::editBufferReloaded:
             refreshFromEditBuffer();
@@ -209,10 +387,26 @@ void MainComp::handleCntrEvent (CntrEvent word)
 
         case EventType::synthOnline:
             topBar->setStatusText (onlineText);
+
+            if (midiSetupOpen)
+                showMidiSetupStatus (onlineText, true);
+
             break;
 
         case EventType::globalDumpRequested:
             topBar->setStatusText (offlineText);
+
+            if (midiSetupOpen)
+                showMidiSetupStatus (offlineText, false);
+
+            break;
+
+        case EventType::bankReceiveProgress:
+            showTransferProgress (first & 255, second & 255);
+            break;
+
+        case EventType::bankSlotStored:
+            refillBankList();
             break;
 
         default:
@@ -222,7 +416,14 @@ void MainComp::handleCntrEvent (CntrEvent word)
 
 void MainComp::updateControlFromEvent (int programByte, int value)
 {
-    if (! juce::isPositiveAndBelow (programByte, editorPanel->getNumControls()))
+    if (programByte >= 120 && programByte <= 183)
+    {
+        const auto step = programByte - 120;
+        showSequencerStep (step / 16, step % 16, value);
+        return;
+    }
+
+    if (! juce::isPositiveAndBelow (programByte, juce::jmin (115, editorPanel->getNumControls())))
         return;
 
     if (auto* control = editorPanel->getControl (programByte))
@@ -231,6 +432,9 @@ void MainComp::updateControlFromEvent (int programByte, int value)
     if (zoomView->isShowingControl (programByte))
         if (auto* copy = zoomView->getControl (programByte))
             zoomView->updateControl (*copy, value);
+
+    if (programByte >= 95)
+        updateSequencerControl (programByte, value);
 }
 
 void MainComp::refreshFromEditBuffer()
@@ -268,6 +472,8 @@ void MainComp::refreshFromEditBuffer()
             zoomView->updateControl (*control, (int) bytes[index]);
         }
     }
+
+    refreshSequencerPage (bytes);
 }
 
 //==============================================================================
@@ -300,7 +506,10 @@ void MainComp::closeZoom()
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == &topBar->getMenuButton())
-        return;   // the library window joins here
+    {
+        showLibraryWindow();
+        return;
+    }
 
     if (source == &topBar->getChannelLabel())
     {
@@ -320,6 +529,9 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
+    if (handleSequencerPageChange (source))
+        return;
+
     if (source == editorPanel.get())
     {
         const auto code = editorPanel->getZoomCode();
@@ -329,6 +541,21 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 
         return;
     }
+
+    if (aboutBoxOpen && handleAboutBoxChange (source))
+        return;
+
+    if (midiSetupOpen && handleMidiSetupChange (source))
+        return;
+
+    if (bankPageShown && handleBankPageChange (source))
+        return;
+
+    if (getEngine().connectionCheckShown && handleConnectionCheckChange (source))
+        return;
+
+    if (handleKeyboardDrawerChange (source))
+        return;
 
     if (source == zoomView.get())
         closeZoom();
@@ -420,21 +647,35 @@ void MainComp::updateProgramDisplayCategory()
 }
 
 //==============================================================================
-void MainComp::winToolClicked (WinMovCan*, int)
-{
-    // Only the library window's button reports here; it joins with that window.
-}
-
 void MainComp::qonsbutStateChanged (QonsBut* button)
 {
-    if (button == &editorPanel->getSequencerButton())
+    if (button == nullptr)
+        return;
+
+    if (bankPageShown && isBankPageOkButton (button))
+    {
+        qonsbutClicked (commandBank);
+        return;
+    }
+
+    if (button == &editorPanel->getSequencerButton() || isSequencerProgramButton (button))
+    {
         qonsbutClicked (button->commandId);
+        return;
+    }
+
+    if (getEngine().transferBusy && isTransferCancelButton (button))
+    {
+        endTransfer();
+        return;
+    }
+
+    if (writeDialogOpen)
+        handleWriteDialogButton (button);
 }
 
 void MainComp::qonsbutClicked (int commandId)
 {
-    // The sequencer page (98), the bank page, the MIDI setup, the FILE menu and the
-    // write dialog answer their commands here as they join the editor.
     switch (commandId)
     {
         case commandReceive:
@@ -445,8 +686,31 @@ void MainComp::qonsbutClicked (int commandId)
             showEditMenu();
             break;
 
+        case commandFile:
+            showFileMenu();
+            break;
+
+        case commandMidi:
+            if (! writeDialogOpen)
+                showMidiSetup (! midiSetupOpen);
+
+            break;
+
+        case viewSoundEditor:
+        case viewSequencer:
+            setView (commandId);
+            break;
+
+        case commandBank:
+            showPanel (panelBankPage, ! bankPageShown);
+            break;
+
         case commandSend:
             showSendMenu();
+            break;
+
+        case commandWrite:
+            showPanel (panelWriteDialog, ! writeDialogOpen);
             break;
 
         default:
@@ -462,14 +726,22 @@ QonsBut* MainComp::findTopBarButton (int commandId) const
 //==============================================================================
 void MainComp::copyProgram()
 {
-    auto& engine = getEngine();
-    const auto bytes = engine.getEditBufferCopy();
+    const auto bytes = getEngine().getEditBufferCopy();
+    setCopyBuffer (bytes.getRawDataPointer(), bytes.size());
+    getEngine().postEvent (EventType::editBufferReloaded, 0, 0, 0);
+}
 
-    copyBuffer = std::make_unique<SYN_Program>();
-    copyBuffer->setRawData (bytes.getRawDataPointer(), bytes.size());
+void MainComp::setCopyBuffer (const juce::uint8* bytes, int length)
+{
+    auto program = std::make_unique<SYN_Program>();
+    program->setRawData (bytes, juce::jlimit (0, 256, length));
+    copyBuffer = std::move (program);
     pasteEnabled = true;
+}
 
-    engine.postEvent (EventType::editBufferReloaded, 0, 0, 0);
+juce::String MainComp::getCopyBufferName() const
+{
+    return copyBuffer != nullptr ? copyBuffer->getName() : juce::String();
 }
 
 void MainComp::pasteProgram (bool toBank, int bank, int program)
@@ -495,7 +767,7 @@ void MainComp::showEditMenu()
 
     juce::PopupMenu menu;
     menu.addItem (1, "Copy Program: " + editBufferName);
-    menu.addItem (2, "Paste " + (copyBuffer != nullptr ? copyBuffer->getName() : juce::String()));
+    menu.addItem (2, "Paste " + getCopyBufferName());
 
     auto look = ParDes::createPopupLookAndFeel();
     menu.setLookAndFeel (look.get());
@@ -510,6 +782,53 @@ void MainComp::showEditMenu()
         copyProgram();
     else if (result == 2)
         pasteProgram (false, 0, 0);
+}
+
+void MainComp::showFileMenu()
+{
+    auto& engine = getEngine();
+    juce::String editBufferName;
+
+    {
+        const juce::ScopedLock sl (engine.getBankLock());
+
+        if (auto* presetBank = engine.getPresetBank())
+            editBufferName = presetBank->getEditBufferName();
+    }
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "Load Single Program");
+    menu.addItem (2, "Save " + editBufferName);
+    menu.addSeparator();
+    menu.addItem (3, "About");
+
+    auto look = ParDes::createPopupLookAndFeel();
+    menu.setLookAndFeel (look.get());
+
+    juce::Component::SafePointer<MainComp> safeThis (this);
+    const auto result = MenuRunner::show (menu, juce::PopupMenu::Options().withTargetComponent (findTopBarButton (commandFile)));
+
+    if (safeThis == nullptr)
+        return;
+
+    if (engine.currentPresetIndex < 0)
+        engine.currentPresetIndex = 0;
+
+    switch (result)
+    {
+        case 1:  loadSingleProgram(); break;
+        case 2:  saveEditBuffer(); break;
+        case 3:  showPanel (panelAboutBox, ! aboutBoxOpen); break;
+        default: break;
+    }
+}
+
+void MainComp::loadSingleProgram()
+{
+}
+
+void MainComp::saveEditBuffer()
+{
 }
 
 void MainComp::showSendMenu()

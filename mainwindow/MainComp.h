@@ -5,20 +5,38 @@
 #include "controls/QonsBut.h"
 #include "engine/CntrEvent.h"
 #include "engine/EngineListeners.h"
+#include "BankPageLayout.h"
 #include "WinMovCan.h"
 
+class AboutPanel;
 class AppBar;
+class BankComp;
 class EditorPanel;
-class SYN_Program;
 class FlashPanel;
+class KeyBrd;
+class Lib_Manager_Win;
+class MIDI_Setup;
+class MIDI_scan;
 class MidiCntrState;
+class ProgBar;
+class SeqPanel;
+class SYN_Program;
 class TavrelAudioProcessor;
+class WriteSnd;
 
 /**
-    The one component that fills the plug-in editor window. It owns the pages of the
-    editor (top bar, sound editor, zoomed section view), lays them out in the 1148 x 700
-    design space scaled by the window width, receives their notifications and is the
-    single consumer of the MIDI engine's events.
+    The one component that fills the plug-in editor window. It owns every page and
+    pop-up of the editor (top bar, sound editor, zoomed section view, sequencer page,
+    keyboard drawer, bank page, library window, MIDI setup, connection check, about box,
+    write dialog, transfer overlay), lays them out in the 1148 x 700 design space scaled
+    by the window width, receives their notifications and is the single consumer of the
+    MIDI engine's events.
+
+    The class is split over several source files along its pages: MainComp.cpp (build,
+    layout, panel switching, dispatch, events, top-bar commands), MainCompBank.cpp,
+    MainCompKeys.cpp, MainCompMidi.cpp, MainCompLibrary.cpp and MainCompAbout.cpp. Each
+    page's file defines that page's hooks below and its PageDeleter overload, so this
+    header and MainComp.cpp need none of the pages' headers.
 
     The engine's listeners call midiCntrStateChanged / stateChanged on the posting thread;
     both only trigger the asynchronous update, which drains the event list on the
@@ -46,10 +64,18 @@ public:
     */
     void initComponents();
 
-    /** Places every page for the current width and view. */
+    /** Places every page for the current width, view and open pop-ups. */
     void layoutPanels();
 
-    /** Records whether the connection check is shown in the engine. */
+    /** Opens (show) or closes an overlay page: PanelId 100 write dialog, 102 about box,
+        103 bank page, 104 MIDI setup. While the write dialog is open only 100 is taken.
+    */
+    void showPanel (int panelId, bool show);
+
+    /** Shows or closes the MIDI setup (PanelId 104). */
+    void showMidiSetup (bool show);
+
+    /** Shows or closes the connection check and records it in the engine. */
     void showMidiScan (bool show);
 
     /** Refills every control and the program display from the edit buffer. */
@@ -61,12 +87,20 @@ public:
     /** Copies the edit buffer into the copy buffer and enables paste; posts event 33. */
     void copyProgram();
 
+    /** Makes a program (256 bytes; shorter is zero-filled) the copy buffer and enables
+        paste. The bank page's row menu copies a bank slot through it.
+    */
+    void setCopyBuffer (const juce::uint8* bytes, int length);
+
     /** Stores the copy buffer into the edit buffer (toBank false) or into a slot of a
         synthesizer-bank mirror; nothing before the first copy. Sends nothing.
     */
     void pasteProgram (bool toBank, int bank, int program);
 
     bool isPasteEnabled() const noexcept             { return pasteEnabled; }
+
+    /** The copied program's name, empty before the first copy. */
+    juce::String getCopyBufferName() const;
 
     /** Opens the zoomed view of a section (the editor's zoom code minus 100). */
     void openZoom (int section);
@@ -77,9 +111,27 @@ public:
     /** ViewCode: 97 sound editor, 98 sequencer page. */
     int getCurrentView() const noexcept              { return currentView; }
 
+    /** The keyboard drawer's top edge after the last layout, in pixels. */
+    int getDrawerTop() const noexcept                { return drawerTop; }
+
     EditorPanel& getEditorPanel() const noexcept     { return *editorPanel; }
     FlashPanel& getZoomView() const noexcept         { return *zoomView; }
     AppBar& getTopBar() const noexcept               { return *topBar; }
+
+    bool isBankPageShown() const noexcept            { return bankPageShown; }
+    bool isWriteDialogOpen() const noexcept          { return writeDialogOpen; }
+    bool isMidiSetupOpen() const noexcept            { return midiSetupOpen; }
+    bool isAboutBoxOpen() const noexcept             { return aboutBoxOpen; }
+
+    BankComp* getBankPage() const noexcept           { return bankPage.get(); }
+    WriteSnd* getWriteDialog() const noexcept        { return writeDialog.get(); }
+    ProgBar* getTransferOverlay() const noexcept     { return transferOverlay.get(); }
+    SeqPanel* getSequencerPage() const noexcept      { return sequencerPage.get(); }
+    KeyBrd* getKeyboardDrawer() const noexcept       { return keyboardDrawer.get(); }
+    MIDI_Setup* getMidiSetup() const noexcept        { return midiSetup.get(); }
+    MIDI_scan* getConnectionCheck() const noexcept   { return connectionCheck.get(); }
+    AboutPanel* getAboutBox() const noexcept         { return aboutBox.get(); }
+    Lib_Manager_Win* getLibraryWindow() const noexcept { return libraryWindow.get(); }
 
     //==============================================================================
     void resized() override;
@@ -92,29 +144,144 @@ public:
     void qonsbutStateChanged (QonsBut* button) override;
     void qonsbutClicked (int commandId) override;
 
+    //==============================================================================
+    /** Deletes each page in the source file that knows its class. */
+    struct PageDeleter
+    {
+        void operator() (AboutPanel*) const noexcept;
+        void operator() (BankComp*) const noexcept;
+        void operator() (WriteSnd*) const noexcept;
+        void operator() (ProgBar*) const noexcept;
+        void operator() (SeqPanel*) const noexcept;
+        void operator() (KeyBrd*) const noexcept;
+        void operator() (MIDI_Setup*) const noexcept;
+        void operator() (MIDI_scan*) const noexcept;
+        void operator() (Lib_Manager_Win*) const noexcept;
+    };
+
+    template <typename Page>
+    using OwnedPage = std::unique_ptr<Page, PageDeleter>;
+
 private:
     MidiCntrState& getEngine() const;
 
+    /** Hides a pop-up now and deletes it once the call that closed it has returned, so a
+        pop-up closed from its own button's callback is never deleted under that button.
+    */
+    void deleteLater (std::unique_ptr<juce::Component> component);
+
+    //==============================================================================
+    // Top-bar commands, menus and the editor's own senders (MainComp.cpp)
     void showEditMenu();
+    void showFileMenu();
     void showSendMenu();
+    void loadSingleProgram();
+    void saveEditBuffer();
     void sendEditBufferToSynth();
+    void setView (int viewCode);
     QonsBut* findTopBarButton (int commandId) const;
     void showChannelMenu();
     void showProgramMenu();
     void chooseCategory();
     void updateProgramDisplayCategory();
     void updateControlFromEvent (int programByte, int value);
+    void layoutEditorThumbnail (float scale);
 
+    //==============================================================================
+    // Bank page, bank commands, transfer overlay and write dialog (MainCompBank.cpp)
+    void buildBankPage();                                       // construction step 3
+    void layoutBankPage (const BankPageLayout& layout);         // places the page's children
+    void prepareBankPage (bool show);                           // fills or shrinks it on show / hide
+    bool isBankPageOkButton (QonsBut* button) const;
+    bool handleBankPageChange (juce::ChangeBroadcaster* source); // sender 9, while shown
+    void handleBankCommand (int code);                          // codes 90, 201, 206, 890, 891
+    void refillBankList();                                      // event 39
+    void startTransfer (int mode, int bank);
+    void showTransferProgress (int bank, int program);          // event 37
+    void endTransfer();                                         // event 25 and CANCEL
+    bool isTransferCancelButton (QonsBut* button) const;
+    void openWriteDialog();                                     // PanelId 100, opening
+    void closeWriteDialog();                                    // PanelId 100, closing
+    void layoutWriteDialog (int width, int height);
+    bool handleWriteDialogButton (QonsBut* button);             // its WRITE and CANCEL
+
+    //==============================================================================
+    // Sequencer page and keyboard drawer (MainCompKeys.cpp)
+    void buildSequencerPage();                                  // construction steps 5, 6, 12
+    void buildKeyboardDrawer();                                 // construction step 8
+    int placeKeyboardDrawer (float scale);                      // closes it; returns its top edge
+    void layoutSequencerPage (float scale, int width, int height);  // view 98
+    void hideSequencerPage();                                   // view 97
+    bool isSequencerTrackExpanded() const;
+    void collapseSequencerTrackView();
+    bool isSequencerProgramButton (QonsBut* button) const;
+    bool handleSequencerPageChange (juce::ChangeBroadcaster* source);   // sender 4
+    bool handleKeyboardDrawerChange (juce::ChangeBroadcaster* source);  // sender 11
+    void showModulationWheel (int value);                       // event 18, controller 1
+    void showPitchWheel (int value);                            // event 19
+    void showSequencerStep (int track, int step, int value);    // event 23, bytes 120..183
+    void updateSequencerControl (int programByte, int value);   // event 23, bytes 95..114
+    void refreshSequencerPage (const juce::Array<juce::uint8>& editBuffer);
+
+    //==============================================================================
+    // MIDI setup, latency panel, connection check (MainCompMidi.cpp)
+    void layoutMidiSetup (int width, int height);
+    bool handleMidiSetupChange (juce::ChangeBroadcaster* source);       // senders 7 and 8, while open
+    bool handleConnectionCheckChange (juce::ChangeBroadcaster* source); // sender 10, while shown
+    void showGlobalParameterChanged (int row);                  // event 24
+    void showMidiSetupStatus (const juce::String& text, bool online);   // events 34, 35
+
+    //==============================================================================
+    // Library window (MainCompLibrary.cpp)
+    void showLibraryWindow();                                   // sender 1, code 128
+    void selectCurrentPresetInLibrary();                        // event 32
+
+    //==============================================================================
+    // About box (MainCompAbout.cpp)
+    void openAboutBox();
+    void closeAboutBox();
+    bool handleAboutBoxChange (juce::ChangeBroadcaster* source); // sender 6, while open
+
+    //==============================================================================
     TavrelAudioProcessor* processor = nullptr;
 
+    // Sound editor, zoomed view and top bar
     std::unique_ptr<AppBar> topBar;
     std::unique_ptr<EditorPanel> editorPanel;
     std::unique_ptr<FlashPanel> zoomView;
 
+    // Copy buffer of the EDIT menu and the bank page's row menu
     std::unique_ptr<SYN_Program> copyBuffer;
     bool pasteEnabled = false;
 
+    // Bank page (kept), write dialog and transfer overlay (while open)
+    OwnedPage<BankComp> bankPage;
+    bool bankPageShown = false;
+    OwnedPage<WriteSnd> writeDialog;
+    bool writeDialogOpen = false;
+    OwnedPage<ProgBar> transferOverlay;
+
+    // Sequencer page and keyboard drawer (kept)
+    OwnedPage<SeqPanel> sequencerPage;
+    OwnedPage<KeyBrd> keyboardDrawer;
+
+    // MIDI setup and connection check (while open)
+    OwnedPage<MIDI_Setup> midiSetup;
+    bool midiSetupOpen = false;
+    OwnedPage<MIDI_scan> connectionCheck;
+
+    // Library window (built on first demand, then kept)
+    OwnedPage<Lib_Manager_Win> libraryWindow;
+
+    // About box (while open)
+    OwnedPage<AboutPanel> aboutBox;
+    bool aboutBoxOpen = false;
+
+    // Pop-ups closed from inside their own callbacks, deleted on the next message
+    std::vector<std::unique_ptr<juce::Component>> retiredPopups;
+
     int currentView = 97;
+    int drawerTop = 0;
     bool initialised = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
