@@ -92,6 +92,30 @@ MidiCntrState& MainComp::getEngine() const
     return processor->getEngine();
 }
 
+juce::String MainComp::getEditBufferName() const
+{
+    auto& engine = getEngine();
+    const juce::ScopedLock sl (engine.getBankLock());
+
+    if (auto* presetBank = engine.getPresetBank())
+        return presetBank->getEditBufferName();
+
+    return {};
+}
+
+int MainComp::showMenu (juce::PopupMenu& menu, juce::Component* target)
+{
+    auto look = ParDes::createPopupLookAndFeel();
+    menu.setLookAndFeel (look.get());
+
+    auto options = juce::PopupMenu::Options();
+
+    if (target != nullptr)
+        options = options.withTargetComponent (target);
+
+    return MenuRunner::show (menu, options);
+}
+
 void MainComp::deleteLater (std::unique_ptr<juce::Component> component)
 {
     if (component == nullptr)
@@ -441,16 +465,7 @@ void MainComp::refreshFromEditBuffer()
 {
     auto& engine = getEngine();
     const auto bytes = engine.getEditBufferCopy();
-
-    juce::String name;
-
-    {
-        const juce::ScopedLock sl (engine.getBankLock());
-
-        if (auto* presetBank = engine.getPresetBank())
-            name = presetBank->getEditBufferName();
-    }
-
+    const auto name = getEditBufferName();
     const auto category = (int) bytes[categoryByte];
     editorPanel->getProgramDisplay().setProgram (engine.synthBank, engine.synthProgram, category,
                                                  name, ProgramCategoryNames::getName (category));
@@ -568,12 +583,9 @@ void MainComp::showChannelMenu()
     for (int channel = 1; channel <= 16; ++channel)
         menu.addItem (channel, "Channel " + juce::String (channel));
 
-    auto look = ParDes::createPopupLookAndFeel();
-    menu.setLookAndFeel (look.get());
-
-    juce::Component::SafePointer<MainComp> safeThis (this);
     auto& label = topBar->getChannelLabel();
-    const auto result = MenuRunner::show (menu, juce::PopupMenu::Options().withTargetComponent (&label));
+    juce::Component::SafePointer<MainComp> safeThis (this);
+    const auto result = showMenu (menu, &label);
 
     if (safeThis == nullptr || result <= 0)
         return;
@@ -607,11 +619,8 @@ void MainComp::showProgramMenu()
                 menu.addItem (1000 + program, mirror->getProgramName (program));
     }
 
-    auto look = ParDes::createPopupLookAndFeel();
-    menu.setLookAndFeel (look.get());
-
     juce::Component::SafePointer<MainComp> safeThis (this);
-    const auto result = MenuRunner::show (menu);
+    const auto result = showMenu (menu, nullptr);
 
     if (safeThis == nullptr || result <= 0)
         return;
@@ -755,25 +764,12 @@ void MainComp::pasteProgram (bool toBank, int bank, int program)
 
 void MainComp::showEditMenu()
 {
-    auto& engine = getEngine();
-    juce::String editBufferName;
-
-    {
-        const juce::ScopedLock sl (engine.getBankLock());
-
-        if (auto* presetBank = engine.getPresetBank())
-            editBufferName = presetBank->getEditBufferName();
-    }
-
     juce::PopupMenu menu;
-    menu.addItem (1, "Copy Program: " + editBufferName);
+    menu.addItem (1, "Copy Program: " + getEditBufferName());
     menu.addItem (2, "Paste " + getCopyBufferName());
 
-    auto look = ParDes::createPopupLookAndFeel();
-    menu.setLookAndFeel (look.get());
-
     juce::Component::SafePointer<MainComp> safeThis (this);
-    const auto result = MenuRunner::show (menu, juce::PopupMenu::Options().withTargetComponent (findTopBarButton (commandEdit)));
+    const auto result = showMenu (menu, findTopBarButton (commandEdit));
 
     if (safeThis == nullptr)
         return;
@@ -787,26 +783,15 @@ void MainComp::showEditMenu()
 void MainComp::showFileMenu()
 {
     auto& engine = getEngine();
-    juce::String editBufferName;
-
-    {
-        const juce::ScopedLock sl (engine.getBankLock());
-
-        if (auto* presetBank = engine.getPresetBank())
-            editBufferName = presetBank->getEditBufferName();
-    }
 
     juce::PopupMenu menu;
     menu.addItem (1, "Load Single Program");
-    menu.addItem (2, "Save " + editBufferName);
+    menu.addItem (2, "Save " + getEditBufferName());
     menu.addSeparator();
     menu.addItem (3, "About");
 
-    auto look = ParDes::createPopupLookAndFeel();
-    menu.setLookAndFeel (look.get());
-
     juce::Component::SafePointer<MainComp> safeThis (this);
-    const auto result = MenuRunner::show (menu, juce::PopupMenu::Options().withTargetComponent (findTopBarButton (commandFile)));
+    const auto result = showMenu (menu, findTopBarButton (commandFile));
 
     if (safeThis == nullptr)
         return;
@@ -854,11 +839,8 @@ void MainComp::showSendMenu()
     menu.addItem (1, "Current Preset: " + editBufferName);
     menu.addItem (2, "FX Bank Preset: " + presetName);
 
-    auto look = ParDes::createPopupLookAndFeel();
-    menu.setLookAndFeel (look.get());
-
     juce::Component::SafePointer<MainComp> safeThis (this);
-    const auto result = MenuRunner::show (menu, juce::PopupMenu::Options().withTargetComponent (findTopBarButton (commandSend)));
+    const auto result = showMenu (menu, findTopBarButton (commandSend));
 
     if (safeThis == nullptr)
         return;

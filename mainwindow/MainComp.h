@@ -164,6 +164,12 @@ public:
 
 private:
     MidiCntrState& getEngine() const;
+    juce::String getEditBufferName() const;
+
+    /** Shows a menu in the program's popup look, attached to target (at the mouse when
+        null), and returns the chosen id. The caller checks a SafePointer afterwards.
+    */
+    int showMenu (juce::PopupMenu& menu, juce::Component* target);
 
     /** Hides a pop-up now and deletes it once the call that closed it has returned, so a
         pop-up closed from its own button's callback is never deleted under that button.
