@@ -1,0 +1,145 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "library/FileMan.h"
+#include "model/Bank_Program.h"
+#include "model/ProgramRecord.h"
+#include "model/SYN_Program.h"
+
+#include <initializer_list>
+#include <vector>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+/** Fixtures shared by the library window's tests: scripted file dialogs, program
+    records and files made here.
+*/
+namespace LibraryTestSupport
+{
+    /** Scripts FileMan's dialogs while it lives: each dialog takes the next answer (none
+        left: cancelled), overwrite questions get overwriteAnswer, messages are kept.
+    */
+    struct ScriptedDialogs
+    {
+        ScriptedDialogs()
+        {
+            FileMan::Script script;
+            script.chooseFile = [this] (const FileMan::DialogRequest& request)
+            {
+                requests.push_back (request);
+
+                if (answers.isEmpty())
+                    return juce::File();
+
+                auto answer = answers.getReference (0);
+                answers.remove (0);
+                return answer;
+            };
+            script.confirmOverwrite = [this] (const juce::File& file)
+            {
+                overwriteQuestions.add (file);
+                return overwriteAnswer;
+            };
+            script.showMessage = [this] (const juce::String& title, const juce::String& text)
+            {
+                messages.add (title + ": " + text);
+            };
+            FileMan::setScript (std::move (script));
+        }
+
+        ~ScriptedDialogs()   { FileMan::setScript ({}); }
+
+        juce::Array<juce::File> answers;
+        std::vector<FileMan::DialogRequest> requests;
+        juce::Array<juce::File> overwriteQuestions;
+        bool overwriteAnswer = true;
+        juce::StringArray messages;
+    };
+
+    /** Makes every file write past a few bytes fail while it lives, also for root (whom
+        a read-only folder does not stop): the process's file size limit.
+    */
+    struct ScopedWriteFailure
+    {
+        explicit ScopedWriteFailure (rlim_t limitBytes = 64)
+        {
+            getrlimit (RLIMIT_FSIZE, &saved);
+            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+            auto limited = saved;
+            limited.rlim_cur = limitBytes;
+            setrlimit (RLIMIT_FSIZE, &limited);
+        }
+
+        ~ScopedWriteFailure()
+        {
+            setrlimit (RLIMIT_FSIZE, &saved);
+            std::signal (SIGXFSZ, previousHandler);
+        }
+
+        rlimit saved {};
+        void (*previousHandler) (int) = nullptr;
+    };
+
+    /** A fresh folder under the temporary folder, removed at the end of the run. */
+    inline juce::File makeTempFolder()
+    {
+        static juce::TemporaryFile root ("tavrel-library-tests", juce::TemporaryFile::useHiddenFile);
+        root.getFile().createDirectory();
+        auto folder = root.getFile().getNonexistentChildFile ("case", {}, false);
+        folder.createDirectory();
+        return folder;
+    }
+
+    inline juce::File writeTempFile (const juce::String& name, const juce::MemoryBlock& content)
+    {
+        auto file = makeTempFolder().getChildFile (name);
+        file.replaceWithData (content.getData(), content.getSize());
+        return file;
+    }
+
+    inline juce::MemoryBlock bytes (std::initializer_list<int> values)
+    {
+        juce::MemoryBlock block;
+        for (auto v : values)
+        {
+            const auto b = (juce::uint8) v;
+            block.append (&b, 1);
+        }
+        return block;
+    }
+
+    inline juce::MemoryBlock concat (std::initializer_list<juce::MemoryBlock> parts)
+    {
+        juce::MemoryBlock block;
+        for (const auto& part : parts)
+            block.append (part.getData(), part.getSize());
+        return block;
+    }
+
+    /** A default record with the given name and category, and one distinguishing byte. */
+    inline juce::MemoryBlock makeRecord (const juce::String& name, int category = 0, int variant = 0)
+    {
+        SYN_Program program;
+        program.setName (name);
+        program.programData.set (ProgramRecord::categoryByte, (juce::uint8) category);
+        program.programData.set (0, (juce::uint8) (variant & 127));
+        program.programData.set (250, (juce::uint8) ((variant >> 7) & 255));
+        return juce::MemoryBlock (program.programData.begin(), (size_t) ProgramRecord::numBytes);
+    }
+
+    inline juce::MemoryBlock makeProgramDump (const juce::String& name, int program)
+    {
+        const auto record = makeRecord (name, 0, program);
+        return ProgramRecord::createProgramDump (static_cast<const juce::uint8*> (record.getData()), 0, program);
+    }
+
+    inline juce::MemoryBlock makeEditBufferDump (const juce::String& name, int variant)
+    {
+        const auto record = makeRecord (name, 0, variant);
+        return ProgramRecord::createEditBufferDump (static_cast<const juce::uint8*> (record.getData()));
+    }
+}
