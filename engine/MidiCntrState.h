@@ -274,9 +274,10 @@ public:
     static juce::File getBankDataFile();
 
     /** Replaces the file's content by the block: written to a temporary file beside it and
-        moved over it, creating missing folders. On failure the old file stays as it was.
+        moved over it, creating missing folders. On failure the old file stays as it was
+        and false is returned.
     */
-    static void writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file);
+    static bool writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file);
 
     /** The bank-data file's content for the three bank mirrors (98331 bytes). */
     juce::MemoryBlock createBankDataBlock() const;

@@ -79,13 +79,13 @@ juce::File MidiCntrState::getSettingsFile()       { return getSettingsFolder().g
 juce::File MidiCntrState::getPortSettingsFile()   { return getSettingsFolder().getChildFile ("vexqoports.dat"); }
 juce::File MidiCntrState::getBankDataFile()       { return getSettingsFolder().getChildFile ("dataDsk.mph"); }
 
-void MidiCntrState::writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file)
+bool MidiCntrState::writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file)
 {
     if (file == juce::File() || file.isDirectory())
-        return;
+        return false;
 
     if (! file.getParentDirectory().createDirectory())
-        return;
+        return false;
 
     juce::TemporaryFile temp (file);
 
@@ -93,18 +93,18 @@ void MidiCntrState::writeBlockToFile (const juce::MemoryBlock& block, const juce
         juce::FileOutputStream stream (temp.getFile(), 8192);
 
         if (! stream.openedOk())
-            return;
+            return false;
 
         if (block.getSize() > 0 && ! stream.write (block.getData(), block.getSize()))
-            return;
+            return false;
 
         stream.flush();
 
         if (stream.getStatus().failed())
-            return;
+            return false;
     }
 
-    temp.overwriteTargetFileWithTemporary();
+    return temp.overwriteTargetFileWithTemporary();
 }
 
 //==============================================================================

@@ -246,34 +246,6 @@ int FileMan::collectProgramDumps (const juce::MemoryBlock& data, juce::MemoryBlo
     return count;
 }
 
-bool FileMan::writeFileSafely (const juce::MemoryBlock& block, const juce::File& file)
-{
-    if (file == juce::File() || file.isDirectory())
-        return false;
-
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-
-    juce::TemporaryFile temp (file);
-
-    {
-        juce::FileOutputStream stream (temp.getFile(), 8192);
-
-        if (! stream.openedOk())
-            return false;
-
-        if (block.getSize() > 0 && ! stream.write (block.getData(), block.getSize()))
-            return false;
-
-        stream.flush();
-
-        if (stream.getStatus().failed())
-            return false;
-    }
-
-    return temp.overwriteTargetFileWithTemporary();
-}
-
 //==============================================================================
 void FileMan::setScript (Script script)
 {

@@ -99,12 +99,6 @@ public:
     */
     static juce::String applySaveExtension (const juce::String& path, const juce::StringArray& patterns);
 
-    /** Writes the block to a temporary file beside the target and moves it over the
-        target, creating missing folders. False when anything failed; the old file then
-        stays as it was.
-    */
-    static bool writeFileSafely (const juce::MemoryBlock& block, const juce::File& file);
-
     //==============================================================================
     /** A dialog as the seam sees it. */
     struct DialogRequest

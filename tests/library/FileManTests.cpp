@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "library/FileMan.h"
+#include "engine/MidiCntrState.h"
 #include "model/ProgramRecord.h"
 #include "LibraryTestSupport.h"
 
@@ -285,7 +286,7 @@ namespace
     }
 
     //==============================================================================
-    TEST (FileManWrite, FailedWriteKeepsTheOldFile)
+    TEST (LibraryFileWrite, FailedWriteKeepsTheOldFile)
     {
         const auto folder = makeTempFolder();
         const auto target = folder.getChildFile ("keep.m_l");
@@ -294,7 +295,7 @@ namespace
         if (geteuid() != 0)
         {
             ASSERT_TRUE (folder.setReadOnly (true));
-            const bool written = FileMan::writeFileSafely (juce::MemoryBlock ("new", 3), target);
+            const bool written = MidiCntrState::writeBlockToFile (juce::MemoryBlock ("new", 3), target);
             folder.setReadOnly (false);
             EXPECT_FALSE (written);
             EXPECT_EQ (target.loadFileAsString(), "old content");
@@ -302,19 +303,19 @@ namespace
 
         {
             ScopedWriteFailure failure;
-            EXPECT_FALSE (FileMan::writeFileSafely (juce::MemoryBlock (20000, true), target));
+            EXPECT_FALSE (MidiCntrState::writeBlockToFile (juce::MemoryBlock (20000, true), target));
         }
 
         EXPECT_EQ (target.loadFileAsString(), "old content");
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
     }
 
-    TEST (FileManWrite, ReplacesAndCreatesFolders)
+    TEST (LibraryFileWrite, ReplacesAndCreatesFolders)
     {
         const auto target = makeTempFolder().getChildFile ("a/b/file.fxp");
-        ASSERT_TRUE (FileMan::writeFileSafely (juce::MemoryBlock ("one", 3), target));
-        ASSERT_TRUE (FileMan::writeFileSafely (juce::MemoryBlock ("two!", 4), target));
+        ASSERT_TRUE (MidiCntrState::writeBlockToFile (juce::MemoryBlock ("one", 3), target));
+        ASSERT_TRUE (MidiCntrState::writeBlockToFile (juce::MemoryBlock ("two!", 4), target));
         EXPECT_EQ (target.loadFileAsString(), "two!");
-        EXPECT_FALSE (FileMan::writeFileSafely (juce::MemoryBlock ("x", 1), target.getParentDirectory()));
+        EXPECT_FALSE (MidiCntrState::writeBlockToFile (juce::MemoryBlock ("x", 1), target.getParentDirectory()));
     }
 }
