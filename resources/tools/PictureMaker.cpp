@@ -884,6 +884,103 @@ namespace
     }
 
     //==============================================================================
+    // The sequencer page and the on-screen keyboard drawer.
+
+    // A sequencer track: stretched to each track's size, so it holds only shading that
+    // survives stretching; the top 15 rows carry the reset cells.
+    juce::Image makeSequencerTrack()
+    {
+        constexpr int w = 458, h = 155;
+        auto image = makeImage (w, h, false);
+        juce::Graphics g (image);
+
+        g.setGradientFill (verticalGradient (juce::Colour (0xff1f2226), 0.0f, juce::Colour (0xff101214), (float) h));
+        g.fillAll();
+
+        g.setGradientFill (verticalGradient (juce::Colour (0xff2b2f34), 0.0f, juce::Colour (0xff1a1c20), 16.0f));
+        g.fillRect (0, 0, w, 16);
+        g.setColour (juce::Colour (0xff070809));
+        g.fillRect (0, 16, w, 1);
+
+        // Bevel: light along the top and left, dark along the bottom and right.
+        g.setColour (Palette::metalMid);
+        g.fillRect (0, 0, w, 1);
+        g.fillRect (0, 0, 1, h);
+        g.setColour (Palette::graphiteBlack);
+        g.fillRect (0, h - 1, w, 1);
+        g.fillRect (w - 1, 0, 1, h);
+
+        // A faint glow of the editor's cyan rising from the floor of the track.
+        g.setGradientFill (verticalGradient (Palette::cyanDeep.withAlpha (0.0f), (float) h * 0.55f,
+                                             Palette::cyanDeep.withAlpha (0.28f), (float) h));
+        g.fillRect (1, 17, w - 2, h - 18);
+        return image;
+    }
+
+    // The drawer's top strip: stretched along the whole window, so only its rows vary.
+    juce::Image makeDrawerStrip()
+    {
+        constexpr int w = 100, h = 20;
+        auto image = makeImage (w, h, false);
+        juce::Graphics g (image);
+
+        g.setGradientFill (verticalGradient (juce::Colour (0xff3b3f45), 2.0f, juce::Colour (0xff17191c), (float) h));
+        g.fillAll();
+        g.setColour (Palette::amber);
+        g.fillRect (0, 0, w, 2);
+        g.setColour (Palette::amberBright.withAlpha (0.5f));
+        g.fillRect (0, 2, w, 1);
+        g.setColour (juce::Colours::white.withAlpha (0.08f));
+        g.fillRect (0, 8, w, 1);
+        g.fillRect (0, 12, w, 1);
+        g.setColour (juce::Colours::black);
+        g.fillRect (0, h - 1, w, 1);
+        return image;
+    }
+
+    // The housing behind a wheel, drawn at 43 x 116 units with the wheel over its left
+    // part (1..32 across, 2..114 down); a scale of ticks runs down its right part.
+    juce::Image makeWheelHousing()
+    {
+        constexpr float w = 81.0f, h = 206.0f;
+        auto image = makeImage ((int) w, (int) h);
+        juce::Graphics g (image);
+
+        const juce::Rectangle<float> body (0.5f, 0.5f, w - 1.0f, h - 1.0f);
+        juce::ColourGradient metal (Palette::metalDark, 0.0f, 0.0f, Palette::graphiteBlack, w, 0.0f, false);
+        metal.addColour (0.45, Palette::metalMid);
+        g.setGradientFill (metal);
+        g.fillRoundedRectangle (body, 7.0f);
+        g.setColour (juce::Colours::black);
+        g.drawRoundedRectangle (body, 7.0f, 1.0f);
+
+        const juce::Rectangle<float> slot (1.0f, 3.0f, 60.0f, 200.0f);
+        g.setColour (Palette::graphiteBlack);
+        g.fillRoundedRectangle (slot, 5.0f);
+        g.setColour (Palette::metalLight.withAlpha (0.35f));
+        g.drawRoundedRectangle (slot.expanded (0.5f), 5.0f, 1.0f);
+
+        for (int i = 0; i <= 12; ++i)
+        {
+            const float y = 12.0f + (float) i * 15.0f;
+            const bool centre = i == 6;
+            g.setColour (centre ? Palette::amber : Palette::metalLight.withAlpha (0.7f));
+            g.fillRect (66.0f, y - (centre ? 1.0f : 0.5f), centre ? 11.0f : 7.0f, centre ? 2.0f : 1.0f);
+        }
+
+        return image;
+    }
+
+    std::vector<std::pair<const char*, std::function<juce::Image()>>> sequencerAndDrawerPictures()
+    {
+        return {
+            { "sequencer_track.png", makeSequencerTrack },
+            { "drawer_strip.png",    makeDrawerStrip },
+            { "wheel_housing.png",   makeWheelHousing },
+        };
+    }
+
+    //==============================================================================
     struct Picture
     {
         const char* fileName;
@@ -999,7 +1096,12 @@ int main (int argc, char** argv)
 
     std::vector<std::pair<juce::String, juce::Image>> made;
 
-    for (const auto& picture : allPictures())
+    auto pictures = allPictures();
+
+    for (const auto& [fileName, make] : sequencerAndDrawerPictures())
+        pictures.push_back ({ fileName, make });
+
+    for (const auto& picture : pictures)
     {
         auto image = picture.make();
         const auto file = folder.getChildFile (picture.fileName);
