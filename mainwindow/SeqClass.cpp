@@ -103,45 +103,35 @@ int SeqClass::quantized (int value) const noexcept
     return (value & 1) != 0 ? value - 1 : value;
 }
 
-void SeqClass::setShownValue (int step, int value)
+bool SeqClass::storeClamped (std::array<int, 16>& values, int step, int value, bool quantizing)
 {
     if (! juce::isPositiveAndBelow (step, 16))
-        return;
+        return false;
 
     const auto c = juce::jlimit (0, 127, value);
 
-    if (c == shownValues[(size_t) step])
-        return;
+    if (c == values[(size_t) step])
+        return false;
 
-    shownValues[(size_t) step] = quantized (c);
-    repaintStep (step);
+    values[(size_t) step] = quantizing ? quantized (c) : c;
+    return true;
+}
+
+void SeqClass::setShownValue (int step, int value)
+{
+    if (storeClamped (shownValues, step, value, true))
+        repaintStep (step);
 }
 
 void SeqClass::setSentValue (int step, int value)
 {
-    if (! juce::isPositiveAndBelow (step, 16))
-        return;
-
-    const auto c = juce::jlimit (0, 127, value);
-
-    if (c == sentValues[(size_t) step])
-        return;
-
-    sentValues[(size_t) step] = quantized (c);
+    storeClamped (sentValues, step, value, true);
 }
 
 void SeqClass::setStepValue (int step, int value)
 {
-    if (! juce::isPositiveAndBelow (step, 16))
-        return;
-
-    const auto c = juce::jlimit (0, 127, value);
-
-    if (c == shownValues[(size_t) step])
-        return;
-
-    shownValues[(size_t) step] = c;
-    repaintStep (step);
+    if (storeClamped (shownValues, step, value, false))
+        repaintStep (step);
 }
 
 void SeqClass::setAllSteps (const juce::uint8* bytes, int numBytes)

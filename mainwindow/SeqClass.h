@@ -93,6 +93,11 @@ private:
     void repaintStep (int step);
     int quantized (int value) const noexcept;
 
+    /** Stores value clamped to 0..127 (and quantized when asked) unless it is already
+        there; false when nothing changed.
+    */
+    bool storeClamped (std::array<int, 16>& values, int step, int value, bool quantizing);
+
     TavrelAudioProcessor* processor = nullptr;
     const int trackNumber;
 
