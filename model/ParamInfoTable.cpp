@@ -102,12 +102,17 @@ void ParamInfoTable::fillSequencerSteps()
         displayCode[(size_t) i] = sequencerStepCode;
     }
 
-    // Through 184, the first name character, as the synthesizer's own table has it.
-    for (int i = 136; i <= 184; ++i)
+    // Every track's steps reach the off code 127, so each step value has a host value of
+    // its own within 0..1 ("RST" 126 and "OFF" 127 stay apart). Byte 184, the first name
+    // character, keeps the synthesizer's own limit.
+    for (int i = 136; i <= 183; ++i)
     {
-        maximum[(size_t) i] = 126;
+        maximum[(size_t) i] = 127;
         displayCode[(size_t) i] = sequencerStepCode;
     }
+
+    maximum[184] = 126;
+    displayCode[184] = sequencerStepCode;
 }
 
 void ParamInfoTable::fillParameterRanges()
