@@ -1,0 +1,315 @@
+#include "MainWindowTestFixture.h"
+#include "NoteTally.h"
+
+#include "controls/EditorPanel.h"
+#include "controls/OctaveKeyClass.h"
+#include "controls/VelIndClass.h"
+#include "controls/WheelCnt.h"
+#include "mainwindow/KeyBrd.h"
+#include "mainwindow/PianoPad.h"
+#include "mainwindow/SeqPanel.h"
+
+using namespace EditorTest;
+
+namespace
+{
+    class KeyboardDrawerTest : public MainWindowFixture
+    {
+    protected:
+        KeyBrd& drawer()           { return *main->getKeyboardDrawer(); }
+        PianoPad& pad()            { return drawer().getPad(); }
+        KeyOverlay& overlay()      { return pad().getOverlay(); }
+
+        NoteTally heard()
+        {
+            EXPECT_TRUE (synth->waitUntilIdle());
+            return NoteTally::of (*synth);
+        }
+
+        /** A mouse gesture on the keys: press at the first point, drag through the
+            others, release at the last, all in the overlay's pixels.
+        */
+        void gesture (const std::vector<juce::Point<int>>& path)
+        {
+            press (overlay(), path.front());
+
+            for (size_t i = 1; i < path.size(); ++i)
+                drag (overlay(), path[i]);
+
+            release (overlay(), path.back());
+        }
+    };
+}
+
+TEST_F (KeyboardDrawerTest, ClickedKeysPlayTheirNotesWithTheVelocitySetting)
+{
+    struct Case { int velocitySetting, octave; juce::Point<int> point; int note, velocity; };
+    const Case cases[] =
+    {
+        { 100, 2, {   5, 140 }, 24,  100 },   // lowest white key, any height
+        { 100, 2, {  20,  50 }, 25,  100 },   // black key of semitone 1
+        { 100, 2, {  32,  50 }, 25,  100 },   // the 2-pixel margin right of it
+        { 100, 2, {  34,  50 }, 26,  100 },   // past the margin: the white key
+        { 100, 2, {  30, 120 }, 26,  100 },   // below the black keys: the white key under it
+        { 100, 0, { 180, 140 }, 12,  100 },   // octave 0, second octave's first key
+        {   3, 2, {   5, 150 }, 24,  124 },   // velocity from the height
+        {   3, 2, {   5,  40 }, 24,    5 },
+        {   3, 2, {  20,  50 }, 25,   63 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.point.x) + "," + juce::String (c.point.y));
+        engine().keyVelocity = c.velocitySetting;
+        engine().keyOctave = c.octave;
+        synth->clearLog();
+
+        gesture ({ c.point });
+        const auto tally = heard();
+
+        EXPECT_EQ (tally.ons, std::vector<int> { c.note });
+        EXPECT_EQ (tally.velocities, std::vector<int> { c.velocity });
+        EXPECT_TRUE (tally.isBalanced());
+        EXPECT_TRUE (tally.sounding.empty());
+    }
+}
+
+TEST_F (KeyboardDrawerTest, TopKeysAboveNote127PlayNothing)
+{
+    engine().keyOctave = 6;
+
+    for (int k = 0; k < PianoPad::numKeys; ++k)
+    {
+        pad().getKey (k).press (10);
+        pad().getKey (k).release();
+    }
+
+    const auto tally = heard();
+    EXPECT_EQ (tally.ons.size(), 56u);   // notes 72..127; the top nine would be 128..136
+    EXPECT_EQ (tally.ons.back(), 127);
+    EXPECT_TRUE (tally.isBalanced());
+}
+
+TEST_F (KeyboardDrawerTest, GesturesAcrossAndOffTheKeysLeaveNoNoteSounding)
+{
+    const auto width = overlay().getWidth();
+    std::vector<juce::Point<int>> sweep;
+
+    for (int x = 2; x < 400; x += 7)
+        sweep.push_back ({ x, 140 });
+
+    std::vector<juce::Point<int>> sweepUpper;
+
+    for (int x = 300; x > 2; x -= 5)
+        sweepUpper.push_back ({ x, 60 });
+
+    struct Case { const char* name; std::vector<juce::Point<int>> path; };
+    const Case cases[] =
+    {
+        { "sweep along the white keys",      sweep },
+        { "sweep back along the upper zone", sweepUpper },
+        { "first drag on another key",       { { 5, 140 }, { 60, 140 } } },
+        { "off the top and back",            { { 5, 140 }, { 30, 140 }, { 30, -40 }, { 80, 140 }, { 90, 140 } } },
+        { "released below the drawer",       { { 5, 140 }, { 60, 140 }, { 60, 140 }, { 60, 400 } } },
+        { "released left of the keys",       { { 100, 140 }, { 130, 60 }, { 130, 60 }, { -30, 60 } } },
+        { "released right of the keys",      { { width - 5, 140 }, { width + 40, 140 } } },
+    };
+
+    engine().keyVelocity = 100;
+    engine().keyOctave = 2;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        synth->clearLog();
+        gesture (c.path);
+
+        const auto tally = heard();
+        EXPECT_FALSE (tally.ons.empty());
+        EXPECT_TRUE (tally.isBalanced());
+        EXPECT_TRUE (tally.sounding.empty());
+
+        for (int k = 0; k < PianoPad::numKeys; ++k)
+            EXPECT_FALSE (pad().getKey (k).isPressed()) << k;
+    }
+}
+
+TEST_F (KeyboardDrawerTest, LeavingTheKeysMidDragSilencesThemAtOnce)
+{
+    press (overlay(), { 5, 140 });
+    drag (overlay(), { 60, 140 });
+    EXPECT_FALSE (heard().sounding.empty());
+
+    drag (overlay(), { 60, -80 });
+    EXPECT_TRUE (heard().sounding.empty());
+
+    release (overlay(), { 60, -80 });
+    EXPECT_TRUE (heard().isBalanced());
+}
+
+TEST_F (KeyboardDrawerTest, NothingKeepsSoundingWhenTheDrawerClosesOrTheEditorGoes)
+{
+    // A held computer key and a held on-screen key; what may still sound right after
+    // the interruption is the computer key's note while that key is still down.
+    struct Case { const char* name; std::function<void()> interrupt; size_t stillSounding; };
+    const Case cases[] =
+    {
+        { "layout closes the drawer", [this] { main->setSize (1000, 610); },       1 },
+        { "drawer hidden",            [this] { drawer().setVisible (false); },     0 },
+        { "editor closed",            [this] { closeEditor(); },                   0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        openEditor();
+        synth->clearLog();
+
+        bool keyDown = true;
+        auto& player = drawer().getNotePlayer();
+        player.setKeyDownQuery ([&keyDown] (int) { return keyDown; });
+        player.keyPressed (juce::KeyPress ('c'));
+        press (overlay(), { 5, 140 });
+        ASSERT_EQ (heard().sounding.size(), 2u);
+
+        c.interrupt();
+        EXPECT_EQ (heard().sounding.size(), c.stillSounding);
+
+        keyDown = false;
+
+        if (main != nullptr)
+        {
+            player.keyStateChanged (false);
+            release (overlay(), { 5, 140 });
+        }
+
+        const auto tally = heard();
+        EXPECT_TRUE (tally.sounding.empty());
+        EXPECT_TRUE (tally.isBalanced());
+    }
+}
+
+TEST_F (KeyboardDrawerTest, DrawerSnapsClosedOrOpenOrStays)
+{
+    struct Case { int pulledTo, expectedTop; };
+    const Case cases[] =
+    {
+        { 600, 680 },   // 80 above closed: back closed
+        { 580, 528 },   // 100 above closed: open
+        { 460, 528 },
+        { 300, 300 },   // far up: stays
+        {   0,  23 },   // never over the top bar
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.pulledTo);
+        main->layoutPanels();
+        ASSERT_EQ (drawer().getY(), 680);
+
+        press (drawer(), { 600, 5 });
+        drag (drawer(), { 600, 5 + c.pulledTo - drawer().getY() });
+        EXPECT_EQ (drawer().getY(), juce::jmax (23, c.pulledTo));
+        release (drawer(), { 600, 5 });
+        EXPECT_EQ (drawer().getY(), c.expectedTop);
+    }
+
+    // The note player's status line is a handle too.
+    main->layoutPanels();
+    auto& player = drawer().getNotePlayer();
+    press (player, { 10, 5 });
+    drag (player, { 10, 5 - 120 });
+    release (player, { 10, 5 - 120 });
+    EXPECT_EQ (drawer().getY(), 528);
+
+    // A press below the strip moves nothing.
+    press (drawer(), { 600, 100 });
+    drag (drawer(), { 600, -100 });
+    EXPECT_EQ (drawer().getY(), 528);
+}
+
+TEST_F (KeyboardDrawerTest, DrawerRescalesWithTheWindowAndStaysInFront)
+{
+    for (auto width : { 1148, 975, 1377, 452 })
+    {
+        SCOPED_TRACE (width);
+        main->setSize (width, (int) (700.0f * (float) width / 1148.0f));
+        const auto s = (float) width / 1148.0f;
+
+        EXPECT_EQ (drawer().getBounds(), juce::Rectangle<int> (0, (int) (680.0f * s), (int) (1148.0f * s), (int) (172.0f * s)));
+        EXPECT_EQ (pad().getBounds(), juce::Rectangle<int> ((int) (210.0f * s), (int) (20.0f * s), 38 * (int) (25.0f * s), (int) (151.0f * s)));
+        EXPECT_EQ (drawer().getPitchWheel().getBounds(), juce::Rectangle<int> ((int) (90.0f * s), (int) (45.0f * s), (int) (31.0f * s), (int) (112.0f * s)));
+        EXPECT_EQ (pad().getKey (1).getBounds(), juce::Rectangle<int> ((int) (15.0f * s), 0, (int) (16.0f * s), (int) (100.0f * s)));
+        EXPECT_EQ (drawer().getNotePlayer().getBounds(), juce::Rectangle<int> (400, 4, 200, 12));
+        EXPECT_GT (main->getIndexOfChildComponent (&drawer()), main->getIndexOfChildComponent (&main->getEditorPanel()));
+    }
+
+    // Showing the sequencer keeps the drawer in front of the page.
+    main->setSize (1148, 700);
+    press (main->getEditorPanel().getSequencerButton(), { 5, 5 });
+    EXPECT_GT (main->getIndexOfChildComponent (&drawer()), main->getIndexOfChildComponent (main->getSequencerPage()));
+}
+
+TEST_F (KeyboardDrawerTest, WheelsSendBendAndModulationAndShowTheSynthesizers)
+{
+    auto& mod = drawer().getModWheel();
+    auto& bend = drawer().getPitchWheel();
+    synth->clearLog();
+
+    press (mod, { 10, 60 });
+    drag (mod, { 10, 20 });
+    release (mod, { 10, 20 });
+
+    press (bend, { 10, 60 });
+    drag (bend, { 10, 40 });
+    release (bend, { 10, 40 });
+    ASSERT_TRUE (synth->waitUntilIdle());
+
+    std::vector<int> modulation, bends;
+
+    for (const auto& m : synth->getReceivedMessages())
+    {
+        if (m.isControllerOfType (1))
+            modulation.push_back (m.getControllerValue());
+        else if (m.isPitchWheel())
+            bends.push_back (m.getPitchWheelValue());
+    }
+
+    ASSERT_FALSE (modulation.empty());
+    EXPECT_EQ (modulation.back(), 40);
+    ASSERT_GE (bends.size(), 2u);
+    EXPECT_EQ (bends[bends.size() - 2], 84 * 128);
+    EXPECT_EQ (bends.back(), 64 * 128);   // springs back
+
+    // The synthesizer's own wheels move the drawer's.
+    synth->sendController (1, 90);
+    synth->bend (100 * 128 + 5);
+    settle();
+    ASSERT_TRUE (pumpUntil ([&] { return (int) mod.value == 90 && (int) bend.value == 100; }));
+}
+
+TEST_F (KeyboardDrawerTest, VelocityBarAndOctaveStripSetWhatTheKeysPlay)
+{
+    auto& bar = drawer().getVelocityBar();
+    EXPECT_EQ (bar.velocity, 100);
+
+    press (bar, { 5, 50 });
+    drag (bar, { 5, 57 });
+    EXPECT_EQ (engine().keyVelocity.load(), 70);
+
+    auto& strip = drawer().getOctaveStrip();
+    press (strip, { strip.getWidth() - 3, 5 });
+    const auto octave = engine().keyOctave.load();
+    EXPECT_NE (octave, 2);
+    EXPECT_EQ (strip.startNote, 12 * octave);
+
+    synth->clearLog();
+    gesture ({ { 5, 140 } });
+    const auto tally = heard();
+    EXPECT_EQ (tally.ons, std::vector<int> { 12 * octave });
+    EXPECT_EQ (tally.velocities, std::vector<int> { 70 });
+
+    // A new editor's strip shows the octave the engine kept.
+    openEditor();
+    EXPECT_EQ (drawer().getOctaveStrip().startNote, 12 * octave);
+}
