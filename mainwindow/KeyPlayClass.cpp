@@ -203,10 +203,11 @@ void KeyPlayClass::playNote (int semitone)
     if (note > 127 || noteFlags[(size_t) note] != 0 || heldNotes[(size_t) semitone] >= 0)
         return;
 
-    noteFlags[(size_t) note] = 1;
-    heldNotes[(size_t) semitone] = note;
-
     const auto channel = engine != nullptr ? engine->getMidiChannel() : 1;
+
+    noteFlags[(size_t) note] = 1;
+    noteChannels[(size_t) note] = channel;
+    heldNotes[(size_t) semitone] = note;
 
     if (engine != nullptr)
         engine->sendNoteOn (channel, note, velocity);
@@ -244,7 +245,7 @@ void KeyPlayClass::sendNoteOff (int note)
     noteFlags[(size_t) note] = 0;
 
     if (engine != nullptr)
-        engine->sendNoteOff (engine->getMidiChannel(), note);
+        engine->sendNoteOff (noteChannels[(size_t) note], note);
 }
 
 void KeyPlayClass::releaseHeldNotes()

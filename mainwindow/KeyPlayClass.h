@@ -112,6 +112,9 @@ private:
     /** The note each of the twelve keys started, -1 while the key holds none. */
     std::array<int, 12> heldNotes;
 
+    /** The channel each held note was started on, so its note-off goes there too. */
+    std::array<int, 128> noteChannels {};
+
     juce::String statusText;
 
     juce::Array<KeyPlayListener*> listeners;

@@ -166,6 +166,21 @@ TEST_F (KeyPlayTest, NotesUseTheChannelAndThePlayersOwnVelocity)
     EXPECT_EQ (noteOns, (std::vector<std::pair<int, int>> { { 39, 110 }, { 40, 95 } }));
 }
 
+TEST_F (KeyPlayTest, NoteOffGoesToTheChannelTheNoteWasPlayedOn)
+{
+    run ("+z +x");
+    engine().setMidiChannel (9);
+    run ("-z blur");
+
+    std::vector<std::pair<int, int>> offs;
+
+    for (const auto& m : synth->getReceivedMessages())
+        if (m.isNoteOff())
+            offs.push_back ({ m.getNoteNumber(), m.getChannel() });
+
+    EXPECT_EQ (offs, (std::vector<std::pair<int, int>> { { 36, 1 }, { 38, 1 } }));
+}
+
 TEST_F (KeyPlayTest, StatusLineTellsWhatTheKeysDid)
 {
     struct Case { const char* script; const char* status; };

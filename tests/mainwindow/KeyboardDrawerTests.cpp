@@ -313,3 +313,21 @@ TEST_F (KeyboardDrawerTest, VelocityBarAndOctaveStripSetWhatTheKeysPlay)
     openEditor();
     EXPECT_EQ (drawer().getOctaveStrip().startNote, 12 * octave);
 }
+
+TEST_F (KeyboardDrawerTest, KeyReleaseEndsTheNoteItPlayedAfterOctaveOrChannelChanges)
+{
+    engine().keyOctave = 2;
+    press (overlay(), { 5, 140 });
+    engine().keyOctave = 5;
+    engine().setMidiChannel (4);
+    release (overlay(), { 5, 140 });
+    ASSERT_TRUE (synth->waitUntilIdle());
+
+    std::vector<std::tuple<bool, int, int>> notes;
+
+    for (const auto& m : synth->getReceivedMessages())
+        if (m.isNoteOnOrOff())
+            notes.push_back ({ m.isNoteOn(), m.getNoteNumber(), m.getChannel() });
+
+    EXPECT_EQ (notes, (std::vector<std::tuple<bool, int, int>> { { true, 24, 1 }, { false, 24, 1 } }));
+}
