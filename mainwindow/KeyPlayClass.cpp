@@ -3,6 +3,8 @@
 #include "controls/TavrelLookAndFeel.h"
 #include "engine/MidiCntrState.h"
 
+#include <utility>
+
 namespace
 {
     // The twelve note keys in semitone order.
