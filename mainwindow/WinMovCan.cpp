@@ -47,6 +47,11 @@ void WinMovCan::mouseExit (const juce::MouseEvent&)
 
 void WinMovCan::mouseUp (const juce::MouseEvent&)
 {
+    notifyClicked();
+}
+
+void WinMovCan::notifyClicked()
+{
     // A listener may close the window that holds this button.
     juce::Component::SafePointer<WinMovCan> safeThis (this);
     auto toNotify = listeners;

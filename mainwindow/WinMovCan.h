@@ -40,6 +40,9 @@ public:
 
     bool isHovering() const noexcept    { return hover; }
 
+    /** Reports WinToolId::close to every listener, as a click does. */
+    void notifyClicked();
+
     void paint (juce::Graphics& g) override;
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;

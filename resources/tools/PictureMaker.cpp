@@ -981,6 +981,72 @@ namespace
     }
 
     //==============================================================================
+    // Library window buttons: drawn at twice their size on screen (the body 200 x 48 into
+    // 100 x 24, the cap 10 x 48 into 5 x 24). The body is rounded on the left and open on
+    // the right, where the cap closes it.
+    void drawLibraryButtonFace (juce::Graphics& g, juce::Rectangle<float> face, bool hover)
+    {
+        const auto top = hover ? juce::Colour (0xff5a5f68) : juce::Colour (0xff464a52);
+        const auto bottom = hover ? juce::Colour (0xff2c2f34) : juce::Colour (0xff1f2125);
+
+        g.setGradientFill (verticalGradient (top, face.getY(), bottom, face.getBottom()));
+        g.fillRoundedRectangle (face, 10.0f);
+
+        // Gloss on the upper half.
+        g.setGradientFill (verticalGradient (juce::Colours::white.withAlpha (0.16f), face.getY(),
+                                             juce::Colours::white.withAlpha (0.0f), face.getCentreY()));
+        g.fillRoundedRectangle (face.withHeight (face.getHeight() * 0.5f).reduced (2.0f, 1.0f), 8.0f);
+
+        g.setColour (juce::Colours::black);
+        g.drawRoundedRectangle (face, 10.0f, 3.0f);
+
+        // The amber line along the bottom edge, brighter under the mouse.
+        g.setColour (hover ? Palette::amberBright : Palette::amberDeep.withAlpha (0.8f));
+        g.fillRect (face.getX() + 8.0f, face.getBottom() - 7.0f, face.getWidth() - 16.0f, 3.0f);
+    }
+
+    juce::Image makeLibraryButton (bool hover)
+    {
+        auto image = makeImage (200, 48);
+        juce::Graphics g (image);
+        // Reaching past the right edge leaves that side straight: the cap rounds it off.
+        drawLibraryButtonFace (g, { 2.0f, 2.0f, 230.0f, 44.0f }, hover);
+        return image;
+    }
+
+    juce::Image makeLibraryButtonCap (bool hover)
+    {
+        auto image = makeImage (10, 48);
+        juce::Graphics g (image);
+        drawLibraryButtonFace (g, { -230.0f, 2.0f, 238.0f, 44.0f }, hover);
+        return image;
+    }
+
+    // Category button: only the top 9 rows are drawn, stretched to the button's height;
+    // columns 0..1 and 98..99 are its edges.
+    juce::Image makeCategoryButton()
+    {
+        auto image = makeImage (100, 18);
+        juce::Graphics g (image);
+
+        g.setGradientFill (verticalGradient (juce::Colour (0xffd9d6cf), 0.0f, juce::Colour (0xffa9a49a), 9.0f));
+        g.fillRect (0, 0, 100, 9);
+        g.setGradientFill (verticalGradient (juce::Colour (0xffa9a49a), 9.0f, juce::Colour (0xff7d786f), 18.0f));
+        g.fillRect (0, 9, 100, 9);
+
+        g.setColour (juce::Colours::white.withAlpha (0.45f));
+        g.fillRect (2, 0, 96, 1);
+        g.setColour (Palette::graphiteBlack);
+        g.fillRect (0, 0, 1, 18);
+        g.fillRect (99, 0, 1, 18);
+        g.setColour (Palette::amberDeep);
+        g.fillRect (1, 0, 1, 18);
+        g.setColour (juce::Colour (0xff5a564f));
+        g.fillRect (98, 0, 1, 18);
+        return image;
+    }
+
+    //==============================================================================
     struct Picture
     {
         const char* fileName;
@@ -1018,6 +1084,11 @@ namespace
             { "black_key.png",               [] { return makeBlackKey (false); } },
             { "black_key_down.png",          [] { return makeBlackKey (true); } },
             { "keyboard_strip.png",          makeKeyboardStrip },
+            { "library_button.png",          [] { return makeLibraryButton (false); } },
+            { "library_button_hover.png",    [] { return makeLibraryButton (true); } },
+            { "library_button_cap.png",      [] { return makeLibraryButtonCap (false); } },
+            { "library_button_cap_hover.png", [] { return makeLibraryButtonCap (true); } },
+            { "category_button.png",         makeCategoryButton },
         };
     }
 

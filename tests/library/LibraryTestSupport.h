@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/EditorTestHelpers.h"
+#include "engine/processor/TavrelAudioProcessor.h"
 #include "library/FileMan.h"
+#include "model/MenuRunner.h"
+#include "model/ProgramCategoryNames.h"
 #include "model/Bank_Program.h"
 #include "model/ProgramRecord.h"
 #include "model/SYN_Program.h"
@@ -141,5 +145,97 @@ namespace LibraryTestSupport
     {
         const auto record = makeRecord (name, 0, variant);
         return ProgramRecord::createEditBufferDump (static_cast<const juce::uint8*> (record.getData()));
+    }
+
+    /** Counts the host notifications that say the programs changed. */
+    struct ProgramChangeCounter final : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.programChanged)
+                ++count;
+        }
+
+        int count = 0;
+    };
+
+    /** A processor on a fake driver in an emptied settings folder, menus scripted by a
+        queue of answers (none left: dismissed), file dialogs scripted.
+    */
+    class Fixture : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            MidiCntrState::getSettingsFolder().deleteRecursively();
+            driver = std::make_shared<FakePortDriver>();
+            processor = std::make_unique<TavrelAudioProcessor> (false, driver, 0);
+            processor->addListener (&hostChanges);
+
+            MenuRunner::setScript ([this] (const juce::PopupMenu& menu)
+            {
+                shownMenus.push_back (MenuRunner::listItems (menu));
+
+                if (menuAnswers.isEmpty())
+                    return 0;
+
+                const int answer = menuAnswers.getFirst();
+                menuAnswers.remove (0);
+                return answer;
+            });
+        }
+
+        void TearDown() override
+        {
+            MenuRunner::setScript ({});
+            processor->removeListener (&hostChanges);
+            processor.reset();
+            driver.reset();
+            MidiCntrState::getSettingsFolder().deleteRecursively();
+        }
+
+        MidiCntrState& engine()   { return processor->getEngine(); }
+
+        Bank_Program& presetBank()   { return *engine().getPresetBank(); }
+
+        juce::MemoryBlock slotBytes (int slot)
+        {
+            const juce::ScopedLock sl (engine().getBankLock());
+            const auto bytes = presetBank().getProgram (slot);
+            return juce::MemoryBlock (bytes.begin(), (size_t) bytes.size());
+        }
+
+        juce::MemoryBlock editBufferBytes()
+        {
+            const juce::ScopedLock sl (engine().getBankLock());
+            const auto bytes = ProgramRecord::readRecord (presetBank().editBuffer, 0);
+            return juce::MemoryBlock (bytes.begin(), (size_t) bytes.size());
+        }
+
+        void setEditBuffer (const juce::MemoryBlock& record)
+        {
+            const juce::ScopedLock sl (engine().getBankLock());
+            presetBank().setEditBuffer (record.getData(), (int) record.getSize());
+        }
+
+        std::shared_ptr<FakePortDriver> driver;
+        std::unique_ptr<TavrelAudioProcessor> processor;
+        ProgramChangeCounter hostChanges;
+        ScriptedDialogs dialogs;
+        juce::Array<int> menuAnswers;
+        std::vector<std::vector<MenuRunner::Item>> shownMenus;
+    };
+
+    using EditorTest::makeMouseEvent;
+    using EditorTest::pump;
+    using EditorTest::pumpUntil;
+
+    /** A press and release at a point of a component, through its own handlers. */
+    inline void click (juce::Component& component, juce::Point<int> at,
+                       juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
+    {
+        component.mouseDown (makeMouseEvent (component, at, mods));
+        component.mouseUp (makeMouseEvent (component, at, juce::ModifierKeys()));
     }
 }

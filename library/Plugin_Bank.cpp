@@ -1,0 +1,604 @@
+#include "Plugin_Bank.h"
+
+#include "FileMan.h"
+#include "engine/processor/HostStateBlocks.h"
+#include "engine/processor/TavrelAudioProcessor.h"
+#include "model/Bank_Program.h"
+#include "model/MenuRunner.h"
+#include "model/ParDes.h"
+#include "model/ProgramRecord.h"
+#include "model/SYN_Program.h"
+
+namespace
+{
+    struct ButtonSpec
+    {
+        const char* caption;
+        int id;
+        const char* help;
+    };
+
+    const ButtonSpec buttonSpecs[] =
+    {
+        { "LOAD",        LibButId::loadPreset, "Load preset or preset bank from files." },
+        { "SAVE",        LibButId::save,       "Save th current preset or preset bank." },
+        { "APPLY",       LibButId::apply,      "Apply the current preset from the preset bank." },
+        { "RENAME",      LibButId::rename,     "Rename the current preset." },
+        { "SET CURRENT", LibButId::setCurrent, "Import current preset to the preset bank." },
+        { "DONE",        LibButId::done,       "" }
+    };
+
+    bool startsWithTag (const juce::MemoryBlock& data, const juce::String& tag)
+    {
+        juce::MemoryBlock expected;
+        HostStateBlocks::appendStringToBlock (tag, expected);
+        return data.getSize() >= expected.getSize()
+                && std::memcmp (data.getData(), expected.getData(), expected.getSize()) == 0;
+    }
+}
+
+Plugin_Bank::Plugin_Bank (TavrelAudioProcessor* p)
+    : processor (p), list (p)
+{
+    addAndMakeVisible (list);
+    list.addListener (this);
+    list.backgroundColour = juce::Colour (0xff373535);
+
+    for (const auto& spec : buttonSpecs)
+    {
+        auto* button = buttons.add (new LibBut (spec.caption, spec.id));
+        button->helpText = spec.help;
+        addChildComponent (button);
+        button->addListener (this);
+    }
+
+    buttons[applyIndex]->setVisible (false);
+    setSize (500, 600);
+    updateButtons();
+
+    helpLabel.setFont (juce::Font (15.0f));
+    helpLabel.setJustificationType (juce::Justification::centredLeft);
+    helpLabel.setEditable (false);
+    helpLabel.setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
+    helpLabel.setSize (400, 24);
+    addAndMakeVisible (helpLabel);
+}
+
+Plugin_Bank::~Plugin_Bank() = default;
+
+//==============================================================================
+void Plugin_Bank::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff373535));
+    g.setColour (juce::Colour (0xff0a0a0a));
+    g.fillRect (0, 4, getWidth(), 2);
+}
+
+void Plugin_Bank::resized()
+{
+    const int w = getWidth(), h = getHeight();
+
+    list.listWidth = 302;
+    list.setBounds (20, 10, 334, 15 * list.rowHeight);
+
+    const juce::Rectangle<int> places[] = { { w - 120, 10, 100, 34 },
+                                            { w - 120, 50, 100, 34 },
+                                            { w - 120, h - 90, 100, 34 },
+                                            { w - 120, h - 130, 100, 34 },
+                                            { w - 120, h - 170, 100, 34 },
+                                            { w - 120, h - 40, 100, 34 } };
+
+    for (int i = 0; i < buttons.size(); ++i)
+    {
+        buttons[i]->setBounds (places[i]);
+        buttons[i]->repaint();
+    }
+
+    updateButtons();
+    helpLabel.setBounds (400, h - 30, 400, 24);
+
+    for (juce::Component* box : { (juce::Component*) renameBox.get(), (juce::Component*) setCurrentBox.get() })
+        if (box != nullptr && box->isVisible())
+            box->setBounds (getLocalBounds());
+}
+
+void Plugin_Bank::updateButtons()
+{
+    const bool hasRows = list.rowCount > 0;
+    const bool wanted[] = { true, hasRows, false, hasRows && list.selectedSlot >= 0, true, true };
+
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isVisible() != wanted[i])
+            buttons[i]->setVisible (wanted[i]);
+}
+
+int Plugin_Bank::getCurrentIndex() const
+{
+    if (processor == nullptr)
+        return 0;
+
+    auto& engine = processor->getEngine();
+    int index = engine.currentPresetIndex.load();
+
+    if (index < 0)
+    {
+        index = 0;
+        engine.currentPresetIndex = 0;
+    }
+
+    return index;
+}
+
+void Plugin_Bank::selectCurrentPreset()
+{
+    const int index = getCurrentIndex();
+    const int rows = list.rowCount;
+
+    if (rows > 0 && index < rows && index != list.selectedRow)
+    {
+        list.selectedRow = index;
+        list.selectedSlot = list.getSlotOfRow (index);
+        list.topRow = juce::jmax (0, juce::jmin (rows - list.getVisibleRows(), index));
+        list.repaint();
+    }
+}
+
+void Plugin_Bank::notifyHost()
+{
+    if (processor != nullptr)
+        processor->updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+}
+
+void Plugin_Bank::hideBox (juce::Component* box)
+{
+    if (box == nullptr)
+        return;
+
+    box->setVisible (false);
+    box->setBounds (-100, -100, 50, 50);
+}
+
+//==============================================================================
+void Plugin_Bank::addMenuItem (int id, const juce::String& text)
+{
+    menuIds.add (id);
+    menuTexts.add (text);
+}
+
+int Plugin_Bank::showMenu (juce::Component* under)
+{
+    juce::PopupMenu menu;
+    const auto look = ParDes::createPopupLookAndFeel();
+    menu.setLookAndFeel (look.get());
+
+    for (int i = 0; i < menuIds.size(); ++i)
+    {
+        if (menuIds[i] > 0)
+            menu.addItem (menuIds[i], menuTexts[i]);
+        else
+            menu.addSeparator();
+    }
+
+    return MenuRunner::show (menu, juce::PopupMenu::Options().withTargetComponent (under));
+}
+
+void Plugin_Bank::libButClicked (LibBut* button, int id)
+{
+    if (! buttons.contains (button))
+        return;
+
+    juce::Component::SafePointer<Plugin_Bank> self (this);
+
+    switch (id)
+    {
+        case LibButId::loadPreset:
+        {
+            menuIds.clearQuick();
+            menuTexts.clearQuick();
+            addMenuItem (loadPresetFile, "Load Single Preset File");
+            addMenuItem (loadPresetBankFile, "Load Preset Bank File");
+            addMenuItem (-1, {});
+            addMenuItem (loadProgramBankFile, "Load Program Bank From File");
+            addMenuItem (-1, {});
+
+            if (processor != nullptr)
+            {
+                auto& engine = processor->getEngine();
+                const juce::ScopedLock sl (engine.getBankLock());
+
+                for (int k = 0; k < 3; ++k)
+                    if (auto* bank = engine.getBank (k))
+                        addMenuItem (loadFromBankA + k, "Load From " + bank->bankName);
+            }
+
+            const int chosen = showMenu (button);
+
+            if (self == nullptr)
+                return;
+
+            runMenuItem (chosen);
+
+            if (self == nullptr)
+                return;
+
+            list.repaint();
+            updateButtons();
+            break;
+        }
+
+        case LibButId::save:
+        {
+            menuIds.clearQuick();
+            menuTexts.clearQuick();
+            const int index = getCurrentIndex();
+            juce::String name;
+
+            if (processor != nullptr)
+            {
+                auto& engine = processor->getEngine();
+                const juce::ScopedLock sl (engine.getBankLock());
+
+                if (auto* presetBank = engine.getPresetBank())
+                    name = presetBank->getProgramName (index).trimEnd();
+            }
+
+            addMenuItem (savePresetFile, "Save " + name + " Preset as");
+            addMenuItem (savePresetBankFile, "Save Preset Bank as");
+
+            const int chosen = showMenu (button);
+
+            if (self == nullptr)
+                return;
+
+            runMenuItem (chosen);
+
+            if (self != nullptr)
+                updateButtons();
+
+            break;
+        }
+
+        case LibButId::apply:
+            applySelectedSlot();
+            break;
+
+        case LibButId::rename:
+        {
+            if (list.rowCount <= 0 || list.selectedSlot < 0)
+                break;
+
+            const int slot = list.selectedSlot;
+            juce::String name;
+            int category = 0;
+
+            if (processor != nullptr)
+            {
+                auto& engine = processor->getEngine();
+                const juce::ScopedLock sl (engine.getBankLock());
+
+                if (auto* presetBank = engine.getPresetBank())
+                {
+                    name = presetBank->getProgramName (slot);
+                    const int position = slot * ProgramRecord::numBytes + ProgramRecord::categoryByte;
+                    category = position < presetBank->bankData.size() ? presetBank->bankData[position] : 0;
+                }
+            }
+
+            if (renameBox == nullptr)
+            {
+                renameBox = std::make_unique<TextInputCont>();
+                addChildComponent (*renameBox);
+                renameBox->addListener (this);
+            }
+
+            renameBox->nameEditor.setVisible (true);
+            renameBox->setBounds (getLocalBounds());
+            renameBox->setVisible (true);
+            renameBox->toFront (false);
+            renameBox->show ("Rename " + name.trimEnd() + ":", name, "CANCEL", "OK", {}, category, renameKind, slot);
+            renameBox->nameEditor.grabKeyboardFocus();
+            break;
+        }
+
+        case LibButId::setCurrent:
+        {
+            if (setCurrentBox == nullptr)
+            {
+                setCurrentBox = std::make_unique<TextSetCurCont> (processor);
+                addChildComponent (*setCurrentBox);
+                setCurrentBox->addListener (this);
+            }
+
+            setCurrentBox->nameEditor.setVisible (true);
+            setCurrentBox->setBounds (getLocalBounds());
+            setCurrentBox->setVisible (true);
+            setCurrentBox->toFront (false);
+
+            juce::String name;
+
+            if (processor != nullptr)
+            {
+                auto& engine = processor->getEngine();
+                const juce::ScopedLock sl (engine.getBankLock());
+
+                if (auto* presetBank = engine.getPresetBank())
+                    name = presetBank->getEditBufferName();
+            }
+
+            if (name.startsWith ("---") || name.isEmpty())
+                name = "Untitled";
+
+            setCurrentBox->nameEditor.setText (name.trimEnd(), false);
+            setCurrentBox->chosenSlot = getCurrentIndex();
+            setCurrentBox->chosenSlotText = setCurrentBox->getSlotText (setCurrentBox->chosenSlot);
+            setCurrentBox->resized();
+            setCurrentBox->repaint();
+            setCurrentBox->nameEditor.grabKeyboardFocus();
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void Plugin_Bank::libButMouseEnter (LibBut* button, int)
+{
+    if (button != nullptr)
+        helpLabel.setText (button->helpText, juce::dontSendNotification);
+}
+
+void Plugin_Bank::libButMouseExit (LibBut*, int)
+{
+    helpLabel.setText ({}, juce::dontSendNotification);
+}
+
+//==============================================================================
+void Plugin_Bank::runMenuItem (int item)
+{
+    juce::Component::SafePointer<Plugin_Bank> self (this);
+
+    switch (item)
+    {
+        case loadPresetBankFile:
+            loadFile (FileMan::presetBankFile);
+            break;
+
+        case loadPresetFile:
+            loadFile (FileMan::presetFile);
+            break;
+
+        case loadProgramBankFile:
+        {
+            Bank_Program scratch ("");
+            FileMan fileMan;
+            const bool found = fileMan.loadProgramBank();
+
+            if (self == nullptr || ! found || fileMan.program->dumpCount < 1)
+                return;
+
+            // Only the first 128 dumps have a slot.
+            const int count = juce::jmin (fileMan.program->dumpCount, ProgramRecord::numSlots);
+            scratch.importSysexBank (fileMan.fileData);
+            list.importBank (scratch, count);
+            notifyHost();
+            updateButtons();
+            break;
+        }
+
+        case loadFromBankA:
+        case loadFromBankA + 1:
+        case loadFromBankA + 2:
+        {
+            if (processor == nullptr)
+                return;
+
+            Bank_Program copy ("");
+
+            {
+                auto& engine = processor->getEngine();
+                const juce::ScopedLock sl (engine.getBankLock());
+
+                if (auto* bank = engine.getBank (item - loadFromBankA))
+                    copy.bankData = bank->bankData;
+            }
+
+            list.importBank (copy, ProgramRecord::numSlots);
+            notifyHost();
+            updateButtons();
+            break;
+        }
+
+        case savePresetBankFile:
+            saveFile (FileMan::saveOffset + FileMan::presetBankFile, "Rized Preset Bank");
+            break;
+
+        case savePresetFile:
+        {
+            juce::String name;
+
+            if (processor != nullptr)
+            {
+                auto& engine = processor->getEngine();
+                const juce::ScopedLock sl (engine.getBankLock());
+
+                if (auto* presetBank = engine.getPresetBank())
+                    name = presetBank->getProgramName (getCurrentIndex()).trimEnd();
+            }
+
+            saveFile (FileMan::saveOffset + FileMan::presetFile, name);
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void Plugin_Bank::loadFile (int dialogType)
+{
+    if (processor == nullptr)
+        return;
+
+    juce::Component::SafePointer<Plugin_Bank> self (this);
+    FileMan fileMan;
+
+    if (! fileMan.browse (FileMan::openAction, dialogType, {}) || self == nullptr)
+        return;
+
+    const juce::File file (fileMan.chosenPath);
+
+    if (! file.existsAsFile())
+        return;
+
+    const auto data = fileMan.readFileData (fileMan.chosenPath);
+    const bool isBank = dialogType == FileMan::presetBankFile;
+    const int expectedSize = isBank ? HostStateBlocks::bankBlobSize : HostStateBlocks::presetBlobSize;
+    const auto tag = isBank ? HostStateBlocks::getBankHeader() : HostStateBlocks::getPresetHeader();
+
+    if ((int) data.getSize() != expectedSize || ! startsWithTag (data, tag))
+    {
+        FileMan::showMessage (isBank ? "Not a preset bank file" : "Not a preset file",
+                              "\"" + file.getFileName() + "\" is not a " + (isBank ? "preset bank" : "preset")
+                                + " file of this plug-in (" + juce::String (expectedSize)
+                                + " bytes). Nothing was loaded.");
+        return;
+    }
+
+    if (isBank)
+        processor->setStateInformation (data.getData(), (int) data.getSize());
+    else
+        processor->setCurrentProgramStateInformation (data.getData(), (int) data.getSize());
+
+    notifyHost();
+}
+
+void Plugin_Bank::saveFile (int dialogType, const juce::String& defaultName)
+{
+    if (processor == nullptr)
+        return;
+
+    juce::Component::SafePointer<Plugin_Bank> self (this);
+    FileMan fileMan;
+
+    if (! fileMan.browse (FileMan::saveAction, dialogType, defaultName) || self == nullptr)
+        return;
+
+    juce::MemoryBlock block;
+
+    if (dialogType == FileMan::saveOffset + FileMan::presetBankFile)
+        processor->getStateInformation (block);
+    else
+        processor->getCurrentProgramStateInformation (block);
+
+    if (! MidiCntrState::writeBlockToFile (block, juce::File (fileMan.chosenPath)))
+        FileMan::showMessage ("File not saved",
+                              "The file could not be written to\n" + fileMan.chosenPath
+                                + "\nThe file there was left as it was.");
+
+    // Saving a preset stores the edit buffer into the current slot first.
+    notifyHost();
+}
+
+//==============================================================================
+void Plugin_Bank::textmsgConfirmed (int kind, int value)
+{
+    hideBox (renameBox.get());
+
+    if (kind == renameKind)
+        renamePreset (value);
+}
+
+void Plugin_Bank::textmsgAlternative (int, int)
+{
+    hideBox (renameBox.get());
+}
+
+void Plugin_Bank::textmsgCancelled (int, int)
+{
+    hideBox (renameBox.get());
+}
+
+void Plugin_Bank::renamePreset (int slot)
+{
+    if (slot < 0 || renameBox == nullptr || processor == nullptr)
+        return;
+
+    const auto text = renameBox->nameEditor.getText();
+    const int category = renameBox->categoryIndex;
+
+    {
+        auto& engine = processor->getEngine();
+        const juce::ScopedLock sl (engine.getBankLock());
+
+        if (auto* presetBank = engine.getPresetBank())
+        {
+            if (text.isNotEmpty())
+                presetBank->setProgramName (slot, text);
+
+            presetBank->setProgramCategory (slot, category);
+        }
+    }
+
+    list.repaint();
+    notifyHost();
+    updateButtons();
+}
+
+void Plugin_Bank::textSetCurChosen (int slot)
+{
+    if (setCurrentBox == nullptr || processor == nullptr)
+        return;
+
+    const auto text = setCurrentBox->nameEditor.getText();
+    hideBox (setCurrentBox.get());
+
+    if (! juce::isPositiveAndBelow (slot, ProgramRecord::numSlots))
+        return;
+
+    {
+        auto& engine = processor->getEngine();
+        const juce::ScopedLock sl (engine.getBankLock());
+
+        if (auto* presetBank = engine.getPresetBank())
+        {
+            SYN_Program scratch;
+            const auto bytes = ProgramRecord::readRecord (presetBank->editBuffer, 0);
+            scratch.setData (juce::MemoryBlock (bytes.begin(), (size_t) bytes.size()));
+            scratch.setName (text);
+            presetBank->setProgramBlock (slot, juce::MemoryBlock (scratch.programData.begin(),
+                                                                  (size_t) scratch.programData.size()));
+        }
+    }
+
+    processor->setCurrentProgram (slot);
+    list.repaint();
+    notifyHost();
+    updateButtons();
+}
+
+void Plugin_Bank::textSetCurCancelled()
+{
+    hideBox (setCurrentBox.get());
+}
+
+//==============================================================================
+void Plugin_Bank::applySelectedSlot()
+{
+    if (processor == nullptr || list.rowCount <= 0 || list.selectedSlot < 0)
+        return;
+
+    processor->setCurrentProgram (list.selectedSlot);
+    notifyHost();
+}
+
+void Plugin_Bank::presetRowClicked (int, int)
+{
+    updateButtons();
+    applySelectedSlot();
+}
+
+void Plugin_Bank::presetRowDoubleClicked (int, int)
+{
+    getDoneButton().notifyClicked();
+}
