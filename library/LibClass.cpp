@@ -69,6 +69,8 @@ LibClass::LibClass (TavrelAudioProcessor* p)
     helpLabel.setEditable (false);
     helpLabel.setSize (400, 24);
     addAndMakeVisible (helpLabel);
+
+    updateCountLabels (QonsFile::allCategories);
 }
 
 LibClass::~LibClass()

@@ -166,12 +166,11 @@ void QonsFile::addProgram (const juce::String& name, const juce::MemoryBlock& re
 
 juce::MemoryBlock QonsFile::makeLibraryFile (const juce::MemoryBlock& libraryRecords)
 {
-    const auto numRecords = (size_t) LibraryRecords::getNumRecords (libraryRecords);
-    juce::MemoryBlock content;
-    content.ensureSize ((size_t) (2 * headerSize) + numRecords * (size_t) LibraryRecords::recordSize);
-    content.append (libraryHeader, headerSize);
-    content.append (libraryRecords.getData(), numRecords * (size_t) LibraryRecords::recordSize);
-    content.append (libraryTrailer, headerSize);
+    const auto recordBytes = (size_t) LibraryRecords::getNumRecords (libraryRecords) * (size_t) LibraryRecords::recordSize;
+    juce::MemoryBlock content ((size_t) (2 * headerSize) + recordBytes, false);
+    content.copyFrom (libraryHeader, 0, (size_t) headerSize);
+    content.copyFrom (libraryRecords.getData(), headerSize, recordBytes);
+    content.copyFrom (libraryTrailer, headerSize + (int) recordBytes, (size_t) headerSize);
     return content;
 }
 

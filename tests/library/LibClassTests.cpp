@@ -1,0 +1,365 @@
+#include "LibraryTestSupport.h"
+
+#include "library/LibClass.h"
+#include "library/LibraryRecords.h"
+
+namespace
+{
+    using namespace LibraryTestSupport;
+
+    /** The library view as the window lays it out, on a processor. */
+    class LibClassTest : public Fixture
+    {
+    protected:
+        void SetUp() override
+        {
+            Fixture::SetUp();
+            view = std::make_unique<LibClass> (processor.get());
+            view->setBounds (0, 50, 1000, 528);
+        }
+
+        void TearDown() override
+        {
+            view.reset();
+            Fixture::TearDown();
+        }
+
+        QonsFile& list()   { return view->getList(); }
+
+        LibBut& button (int id)
+        {
+            for (int i = 0; i < 8; ++i)
+                if (view->getButton (i).getCommandId() == id)
+                    return view->getButton (i);
+
+            return view->getDoneButton();
+        }
+
+        void press (int id)   { button (id).notifyClicked(); }
+
+        TextInputCont& box()
+        {
+            EXPECT_NE (view->getTextBox(), nullptr);
+            return *view->getTextBox();
+        }
+
+        bool boxShown()   { return view->getTextBox() != nullptr && view->getTextBox()->isVisible(); }
+
+        void answerOk()       { box().okButton.notifyClicked(); }
+        void answerNo()       { box().noButton.notifyClicked(); }
+        void answerCancel()   { box().cancelButton.notifyClicked(); }
+
+        juce::String bankName (int k, int slot)
+        {
+            const juce::ScopedLock sl (engine().getBankLock());
+            return engine().getBank (k)->getProgramName (slot);
+        }
+
+        void fillLibrary (int n)
+        {
+            juce::MemoryBlock block;
+            for (int i = 0; i < n; ++i)
+                block.append (makeRecord ("Lib " + juce::String (i), i % 26, 5000 + i).getData(), 256);
+            list().records = block;
+            list().setFilterMode (0);
+        }
+
+        std::unique_ptr<LibClass> view;
+    };
+
+    //==============================================================================
+    TEST_F (LibClassTest, ButtonsFollowTheLibraryAndItsSelection)
+    {
+        auto visible = [this]
+        {
+            juce::StringArray shown;
+            for (int i = 0; i < 8; ++i)
+                if (view->getButton (i).isVisible())
+                    shown.add (view->getButton (i).caption);
+            return shown.joinIntoString (",");
+        };
+
+        EXPECT_EQ (visible(), "LOAD,ADD CURRENT,DONE");
+        EXPECT_EQ (view->getCategories().getCountLabel (26).getText(), "Size: 0");
+
+        fillLibrary (3);
+        EXPECT_EQ (visible(), "LOAD,SAVE,CLEAR ALL,ADD CURRENT,DONE");
+        EXPECT_EQ (view->getCategories().getCountLabel (26).getText(), "Size: 3");
+        EXPECT_EQ (view->getCategories().getCountLabel (1).getText(), "1");
+        EXPECT_EQ (view->getCategories().getCountLabel (5).getText(), "");
+
+        click (list(), { 100, 40 });
+        EXPECT_EQ (visible(), "LOAD,SAVE,CLEAR ALL,RENAME,DELETE,ADD CURRENT,DONE");
+        EXPECT_EQ (button (LibButId::rename).getBounds(), juce::Rectangle<int> (880, 528 - 130, 100, 34));
+    }
+
+    TEST_F (LibClassTest, SelectingARowMakesItTheCurrentProgram)
+    {
+        fillLibrary (3);
+        const int before = hostChanges.count;
+        click (list(), { 100, 34 * 2 + 10 });
+
+        EXPECT_EQ (editBufferBytes(), juce::MemoryBlock (LibraryRecords::getRecord (list().records, 2), 256));
+        EXPECT_EQ (slotBytes (juce::jmax (0, engine().currentPresetIndex.load())), editBufferBytes());
+        EXPECT_GT (hostChanges.count, before);
+    }
+
+    TEST_F (LibClassTest, LoadingABankIntoAnEmptyLibraryAsksNothing)
+    {
+        menuAnswers.add (LibClass::fromBankA);
+        press (LibButId::loadLibrary);
+
+        ASSERT_EQ (shownMenus.size(), 1u);
+        const auto& items = shownMenus[0];
+        juce::StringArray texts;
+        for (const auto& item : items)
+            texts.add (item.isSeparator ? juce::String ("-") : juce::String (item.itemId) + " " + item.text);
+        EXPECT_EQ (texts.joinIntoString ("|"), "200 From Library File|300 From Program Bank File|-|100 Program Bank A|"
+                                               "101 Program Bank B|102 Program Bank C|-|777 Import from FX Preset Bank");
+
+        EXPECT_FALSE (boxShown());
+        EXPECT_GT (list().getNumRecords(), 0);
+        EXPECT_LE (list().getNumRecords(), 128);
+        EXPECT_EQ (getRecordName (list().records, 0), bankName (0, 0).substring (0, 16).paddedRight (' ', 16));
+    }
+
+    TEST_F (LibClassTest, LoadingIntoANonEmptyLibraryAsks)
+    {
+        // The answers in order: Y(es/OK), N(o), C(ancel).
+        struct Case { const char* what; const char* answers; int expectedRecords; bool savedDialog; };
+
+        const Case cases[] =
+        {
+            { "YES appends",             "Y",  3 + 2, false },
+            { "CANCEL keeps",            "C",  3,     false },
+            { "NO, NO replaces",         "NN", 2,     false },
+            { "NO, CANCEL keeps",        "NC", 3,     false },
+            { "NO, YES saves, replaces", "NY", 2,     true }
+        };
+
+        for (const auto& c : cases)
+        {
+            fillLibrary (3);
+            dialogs.requests.clear();
+
+            // Two distinct programs in a library file, one of them twice.
+            const auto file = writeTempFile ("in.m_l", QonsFile::makeLibraryFile (concat ({ makeRecord ("X", 1, 1), makeRecord ("Y", 2, 2), makeRecord ("X", 1, 1) })));
+            dialogs.answers.add (file);
+            menuAnswers.add (LibClass::fromLibraryFile);
+            press (LibButId::loadLibrary);
+
+            ASSERT_TRUE (boxShown()) << c.what;
+            EXPECT_EQ (box().titleLabel.getText(), "Append Programs?") << c.what;
+            for (auto* a = c.answers; *a != 0; ++a)
+                *a == 'Y' ? answerOk() : *a == 'N' ? answerNo() : answerCancel();
+
+            EXPECT_FALSE (boxShown()) << c.what;
+            EXPECT_EQ (list().getNumRecords(), c.expectedRecords) << c.what;
+            EXPECT_EQ (dialogs.requests.size(), c.savedDialog ? 2u : 1u) << c.what;
+        }
+    }
+
+    TEST_F (LibClassTest, ClearAllAsksWhenTheLibraryHoldsPrograms)
+    {
+        fillLibrary (4);
+        press (LibButId::clearAll);
+        ASSERT_TRUE (boxShown());
+        EXPECT_EQ (box().titleLabel.getText(), "Save Current Library?");
+        answerCancel();
+        EXPECT_EQ (list().getNumRecords(), 4);
+
+        press (LibButId::clearAll);
+        answerNo();
+        EXPECT_EQ (list().getNumRecords(), 0);
+        EXPECT_TRUE (list().modified);
+        EXPECT_FALSE (button (LibButId::clearAll).isVisible());
+    }
+
+    TEST_F (LibClassTest, RenameFitsTheNameAndKeepsTheFilter)
+    {
+        fillLibrary (30);
+        view->categorySelected (1);         // records 1 and 27
+        ASSERT_EQ (list().rowCount, 2);
+        EXPECT_EQ (view->getCategoryCaption().getText(), ProgramCategoryNames::getName (1));
+
+        click (list(), { 100, 34 + 10 });
+        ASSERT_EQ (list().selectedRecord, 27);
+
+        struct Case { juce::String typed; juce::String stored; };
+        const Case cases[] =
+        {
+            { "A twenty character n", "A twenty charact" },
+            { "Pad",                  "Pad             " },
+            { juce::String::fromUTF8 ("Caf\xc3\xa9 \xf0\x9f\x8e\xb9"), "Caf             " },
+            { juce::String::fromUTF8 ("\xc2\x9f" "end"), juce::String::charToString (0x9f) + "end            " },
+            { juce::String::fromUTF8 ("\xc3\xbf" "end"), " end            " }
+        };
+
+        for (const auto& c : cases)
+        {
+            click (list(), { 100, 34 + 10 });
+            press (LibButId::rename);
+            ASSERT_TRUE (boxShown());
+            EXPECT_TRUE (box().titleLabel.getText().startsWith ("Rename "));
+            box().nameEditor.setText (c.typed);
+            answerOk();
+
+            const auto* record = LibraryRecords::getRecord (list().records, 27);
+            juce::String stored;
+            for (int i = 0; i < 16; ++i)
+                stored += (juce::juce_wchar) record[184 + i];
+            EXPECT_EQ (stored, c.stored) << c.typed;
+            EXPECT_EQ (list().filterMode, 1);
+            EXPECT_EQ (list().rowCount, 2);
+        }
+
+        // An empty text changes nothing.
+        const juce::MemoryBlock before (LibraryRecords::getRecord (list().records, 27), 256);
+        click (list(), { 100, 34 + 10 });
+        press (LibButId::rename);
+        box().nameEditor.setText ({});
+        answerOk();
+        EXPECT_EQ (juce::MemoryBlock (LibraryRecords::getRecord (list().records, 27), 256), before);
+    }
+
+    TEST_F (LibClassTest, ConfirmationsCheckTheSelectionStillExists)
+    {
+        fillLibrary (3);
+        click (list(), { 100, 10 });
+        press (LibButId::remove);
+        ASSERT_TRUE (boxShown());
+        EXPECT_EQ (box().titleLabel.getText(), "Delete Lib 0            ?");
+
+        // The library changes under the open question: nothing selected any more.
+        list().records.reset();
+        list().setFilterMode (0);
+        answerOk();
+        EXPECT_EQ (list().getNumRecords(), 0);
+
+        fillLibrary (3);
+        click (list(), { 100, 10 });
+        press (LibButId::rename);
+        list().setFilterMode (0);
+        box().nameEditor.setText ("Ghost");
+        answerOk();
+        EXPECT_EQ (getRecordName (list().records, 0).trimEnd(), "Lib 0");
+
+        // Delete with a selection removes exactly that record.
+        click (list(), { 100, 34 + 10 });
+        press (LibButId::remove);
+        answerOk();
+        ASSERT_EQ (list().getNumRecords(), 2);
+        EXPECT_EQ (getRecordName (list().records, 1).trimEnd(), "Lib 2");
+    }
+
+    TEST_F (LibClassTest, AddCurrentNamesTheEditBufferAndRefusesDuplicates)
+    {
+        setEditBuffer (makeRecord ("Edited  ", 4, 321));
+        press (LibButId::addCurrent);
+        ASSERT_TRUE (boxShown());
+        EXPECT_EQ (box().titleLabel.getText(), "Program name:");
+        EXPECT_EQ (box().nameEditor.getText(), "Edited");
+        EXPECT_EQ (box().categoryIndex, 4);
+        box().nameEditor.setText ({});
+        answerOk();
+        ASSERT_EQ (list().getNumRecords(), 1);
+        EXPECT_EQ (getRecordName (list().records, 0).trimEnd(), "Untitled");
+
+        // The library now holds the edit buffer's program as current: adding it again.
+        const juce::MemoryBlock added (LibraryRecords::getRecord (list().records, 0), 256);
+        setEditBuffer (added);
+        press (LibButId::addCurrent);
+        ASSERT_TRUE (boxShown());
+        EXPECT_EQ (box().titleLabel.getText(), "Untitled Program already exists in the library.");
+        EXPECT_FALSE (box().okButton.isVisible());
+        answerNo();
+        EXPECT_FALSE (boxShown());
+        EXPECT_EQ (list().getNumRecords(), 1);
+    }
+
+    TEST_F (LibClassTest, ProgramBankFileAndPresetBankImports)
+    {
+        // A bank file with 130 dumps stages at most 128 programs.
+        juce::MemoryBlock file;
+        for (int i = 0; i < 130; ++i)
+            file.append (makeProgramDump ("D" + juce::String (i), i % 128).getData(), 300);
+
+        dialogs.answers.add (writeTempFile ("bank.m_b", file));
+        menuAnswers.add (LibClass::fromProgramBankFile);
+        press (LibButId::loadLibrary);
+        EXPECT_EQ (list().getNumRecords(), 128);
+
+        // A file without dumps asks nothing and changes nothing.
+        dialogs.answers.add (writeTempFile ("none.m_b", bytes ({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 })));
+        menuAnswers.add (LibClass::fromProgramBankFile);
+        press (LibButId::loadLibrary);
+        EXPECT_FALSE (boxShown());
+        EXPECT_EQ (list().getNumRecords(), 128);
+
+        // Cancelling the library-file dialog empties the staging.
+        list().staging.append ("x", 1);
+        menuAnswers.add (LibClass::fromLibraryFile);
+        press (LibButId::loadLibrary);
+        EXPECT_EQ (list().staging.getSize(), 0u);
+
+        // The preset bank: 128 default slots, all identical, stage as one program.
+        list().records.reset();
+        list().setFilterMode (0);
+        menuAnswers.add (LibClass::fromPresetBank);
+        press (LibButId::loadLibrary);
+        EXPECT_EQ (list().getNumRecords(), 1);
+    }
+
+    TEST_F (LibClassTest, BackgroundPressShowsTheLastCategoryAndDoubleClickPressesDone)
+    {
+        fillLibrary (30);
+        view->categorySelected (26);
+        EXPECT_EQ (view->getCategoryCaption().getText(), "");
+        EXPECT_EQ (list().rowCount, 30);
+
+        view->mouseDown (makeMouseEvent (*view, { 700, 30 }));
+        EXPECT_EQ (list().filterMode, 1);
+        EXPECT_EQ (view->getCategoryCaption().getText(), ProgramCategoryNames::getName (0));
+
+        struct DoneLog final : public LibButListener
+        {
+            void libButClicked (LibBut*, int id) override   { ids.add (id); }
+            void libButMouseEnter (LibBut*, int) override   {}
+            void libButMouseExit (LibBut*, int) override    {}
+            juce::Array<int> ids;
+        } done;
+
+        view->getDoneButton().addListener (&done);
+        list().mouseDoubleClick (makeMouseEvent (list(), { 100, 10 }));
+        EXPECT_EQ (done.ids, juce::Array<int> ({ LibButId::done }));
+
+        button (LibButId::save).mouseEnter (makeMouseEvent (button (LibButId::save), { 3, 3 }));
+        EXPECT_EQ (view->getHelpLabel().getText(), "Save Library File");
+        button (LibButId::save).mouseExit (makeMouseEvent (button (LibButId::save), { 3, 3 }));
+        EXPECT_EQ (view->getHelpLabel().getText(), "");
+    }
+
+    TEST_F (LibClassTest, DestructionWritesTheDefaultLibraryUnlessEmpty)
+    {
+        const auto file = LibClass::getDefaultLibraryFile();
+        EXPECT_EQ (file.getFileName(), "vyrLib.m_l");
+        EXPECT_EQ (file.getParentDirectory(), FileMan::getSettingsFolder());
+
+        view.reset();
+        EXPECT_FALSE (file.exists());
+
+        view = std::make_unique<LibClass> (processor.get());
+        fillLibrary (7);
+        const auto records = list().records;
+        view.reset();
+
+        juce::MemoryBlock written;
+        ASSERT_TRUE (file.loadFileAsData (written));
+        EXPECT_EQ (QonsFile::readLibraryFile (written), records);
+
+        view = std::make_unique<LibClass> (processor.get());
+        view->loadDefaultLibrary();
+        EXPECT_EQ (list().records, records);
+        EXPECT_FALSE (list().modified);
+    }
+}
