@@ -4,8 +4,7 @@
 #include "LibraryRecords.h"
 #include "engine/processor/TavrelAudioProcessor.h"
 #include "model/Bank_Program.h"
-#include "model/MenuRunner.h"
-#include "model/ParDes.h"
+#include "LibraryMenu.h"
 #include "model/ProgramCategoryNames.h"
 #include "model/ProgramRecord.h"
 
@@ -63,11 +62,6 @@ LibClass::LibClass (TavrelAudioProcessor* p)
     categoryCaption.setBounds (400, 16, 200, 20);
     addAndMakeVisible (categoryCaption);
 
-    helpLabel.setFont (juce::Font (15.0f));
-    helpLabel.setJustificationType (juce::Justification::centredLeft);
-    helpLabel.setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
-    helpLabel.setEditable (false);
-    helpLabel.setSize (400, 24);
     addAndMakeVisible (helpLabel);
 
     updateCountLabels (QonsFile::allCategories);
@@ -153,13 +147,7 @@ juce::MemoryBlock LibClass::getEditBufferRecord (int& category) const
 void LibClass::showTextInput (const juce::String& title, const juce::String& text, int category,
                               const juce::String& cancelLabel, const juce::String& okLabel, int kind)
 {
-    if (textBox == nullptr)
-    {
-        textBox = std::make_unique<TextInputCont>();
-        addChildComponent (*textBox);
-        textBox->addListener (this);
-    }
-
+    ensureTextBox();
     textBox->nameEditor.setVisible (true);
     textBox->setBounds (getLocalBounds());
     textBox->setVisible (true);
@@ -171,18 +159,22 @@ void LibClass::showTextInput (const juce::String& title, const juce::String& tex
 void LibClass::showQuestion (const juce::String& title, const juce::String& cancelLabel, const juce::String& okLabel,
                              const juce::String& noLabel, int kind, int value)
 {
-    if (textBox == nullptr)
-    {
-        textBox = std::make_unique<TextInputCont>();
-        addChildComponent (*textBox);
-        textBox->addListener (this);
-    }
-
+    ensureTextBox();
     textBox->nameEditor.setVisible (false);
     textBox->setBounds (getLocalBounds());
     textBox->setVisible (true);
     textBox->toFront (false);
     textBox->show (title.trimEnd(), {}, cancelLabel, okLabel, noLabel, -1, kind, value);
+}
+
+void LibClass::ensureTextBox()
+{
+    if (textBox != nullptr)
+        return;
+
+    textBox = std::make_unique<TextInputCont>();
+    addChildComponent (*textBox);
+    textBox->addListener (this);
 }
 
 void LibClass::hideTextBox()
@@ -207,8 +199,6 @@ void LibClass::libButClicked (LibBut* button, int id)
         case LibButId::loadLibrary:
         {
             juce::PopupMenu menu;
-            const auto look = ParDes::createPopupLookAndFeel();
-            menu.setLookAndFeel (look.get());
             menu.addItem (fromLibraryFile, "From Library File");
             menu.addItem (fromProgramBankFile, "From Program Bank File");
             menu.addSeparator();
@@ -226,7 +216,7 @@ void LibClass::libButClicked (LibBut* button, int id)
             menu.addSeparator();
             menu.addItem (fromPresetBank, "Import from FX Preset Bank");
 
-            const int chosen = MenuRunner::show (menu, juce::PopupMenu::Options().withTargetComponent (button));
+            const int chosen = LibraryMenu::show (menu, juce::PopupMenu::Options().withTargetComponent (button));
 
             if (self == nullptr)
                 return;
@@ -311,13 +301,12 @@ void LibClass::libButClicked (LibBut* button, int id)
 
 void LibClass::libButMouseEnter (LibBut* button, int)
 {
-    if (button != nullptr)
-        helpLabel.setText (button->helpText, juce::dontSendNotification);
+    helpLabel.showHelpOf (button);
 }
 
 void LibClass::libButMouseExit (LibBut*, int)
 {
-    helpLabel.setText ({}, juce::dontSendNotification);
+    helpLabel.clearHelp();
 }
 
 //==============================================================================

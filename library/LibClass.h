@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "CatContainer.h"
+#include "HelpLabel.h"
 #include "LibBut.h"
 #include "QonsFile.h"
 #include "SimpleLabel.h"
@@ -109,6 +110,7 @@ private:
         loadIndex, saveIndex, clearIndex, applyIndex, renameIndex, deleteIndex, addIndex, doneIndex
     };
 
+    void ensureTextBox();
     void hideTextBox();
     void mergeStaged();
     void clearLibrary();
@@ -120,7 +122,7 @@ private:
     SimpleLabel categoryCaption;
     juce::OwnedArray<LibBut> buttons;
     CatContainer categories;
-    juce::Label helpLabel;
+    HelpLabel helpLabel;
     std::unique_ptr<TextInputCont> textBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibClass)

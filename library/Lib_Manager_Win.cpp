@@ -32,11 +32,6 @@ Lib_Manager_Comp::Lib_Manager_Comp (TavrelAudioProcessor* p)
         addAndMakeVisible (*keyCatcher);
     }
 
-    helpLabel.setEditable (false);
-    helpLabel.setFont (juce::Font (15.0f));
-    helpLabel.setJustificationType (juce::Justification::centredLeft);
-    helpLabel.setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
-    helpLabel.setSize (400, 24);
     addAndMakeVisible (helpLabel);
 }
 
@@ -120,13 +115,12 @@ void Lib_Manager_Comp::libButClicked (LibBut*, int id)
 
 void Lib_Manager_Comp::libButMouseEnter (LibBut* button, int)
 {
-    if (button != nullptr)
-        helpLabel.setText (button->helpText, juce::dontSendNotification);
+    helpLabel.showHelpOf (button);
 }
 
 void Lib_Manager_Comp::libButMouseExit (LibBut*, int)
 {
-    helpLabel.setText ({}, juce::dontSendNotification);
+    helpLabel.clearHelp();
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "HelpLabel.h"
 #include "LibBut.h"
 #include "mainwindow/KeyPlayClass.h"
 #include "mainwindow/WinMovCan.h"
@@ -65,7 +66,7 @@ private:
     void moveWindowBy (juce::Point<int> pointerInContent);
 
     TavrelAudioProcessor* processor;
-    juce::Label helpLabel;
+    HelpLabel helpLabel;
     juce::String title;
     bool dragArmed = false;
     juce::Point<int> pressPoint, dragPoint;

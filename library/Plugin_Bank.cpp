@@ -4,8 +4,7 @@
 #include "engine/processor/HostStateBlocks.h"
 #include "engine/processor/TavrelAudioProcessor.h"
 #include "model/Bank_Program.h"
-#include "model/MenuRunner.h"
-#include "model/ParDes.h"
+#include "LibraryMenu.h"
 #include "model/ProgramRecord.h"
 #include "model/SYN_Program.h"
 
@@ -56,11 +55,6 @@ Plugin_Bank::Plugin_Bank (TavrelAudioProcessor* p)
     setSize (500, 600);
     updateButtons();
 
-    helpLabel.setFont (juce::Font (15.0f));
-    helpLabel.setJustificationType (juce::Justification::centredLeft);
-    helpLabel.setEditable (false);
-    helpLabel.setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
-    helpLabel.setSize (400, 24);
     addAndMakeVisible (helpLabel);
 }
 
@@ -168,8 +162,6 @@ void Plugin_Bank::addMenuItem (int id, const juce::String& text)
 int Plugin_Bank::showMenu (juce::Component* under)
 {
     juce::PopupMenu menu;
-    const auto look = ParDes::createPopupLookAndFeel();
-    menu.setLookAndFeel (look.get());
 
     for (int i = 0; i < menuIds.size(); ++i)
     {
@@ -179,7 +171,7 @@ int Plugin_Bank::showMenu (juce::Component* under)
             menu.addSeparator();
     }
 
-    return MenuRunner::show (menu, juce::PopupMenu::Options().withTargetComponent (under));
+    return LibraryMenu::show (menu, juce::PopupMenu::Options().withTargetComponent (under));
 }
 
 void Plugin_Bank::libButClicked (LibBut* button, int id)
@@ -344,13 +336,12 @@ void Plugin_Bank::libButClicked (LibBut* button, int id)
 
 void Plugin_Bank::libButMouseEnter (LibBut* button, int)
 {
-    if (button != nullptr)
-        helpLabel.setText (button->helpText, juce::dontSendNotification);
+    helpLabel.showHelpOf (button);
 }
 
 void Plugin_Bank::libButMouseExit (LibBut*, int)
 {
-    helpLabel.setText ({}, juce::dontSendNotification);
+    helpLabel.clearHelp();
 }
 
 //==============================================================================

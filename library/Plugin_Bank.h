@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "HelpLabel.h"
 #include "LibBut.h"
 #include "Plugin_File.h"
 #include "TextInputCont.h"
@@ -100,7 +101,7 @@ private:
     TavrelAudioProcessor* processor;
     Plugin_File list;
     juce::OwnedArray<LibBut> buttons;
-    juce::Label helpLabel;
+    HelpLabel helpLabel;
     std::unique_ptr<TextInputCont> renameBox;
     std::unique_ptr<TextSetCurCont> setCurrentBox;
     juce::StringArray menuTexts;

@@ -1,7 +1,6 @@
 #include "TextInputCont.h"
 
-#include "model/MenuRunner.h"
-#include "model/ParDes.h"
+#include "LibraryMenu.h"
 #include "model/ProgramCategoryNames.h"
 
 TextInputCont::TextInputCont()
@@ -127,21 +126,16 @@ void TextInputCont::mouseDown (const juce::MouseEvent& event)
 
     // The chooser's x follows the width, as painted.
     chooserBounds.setX ((getWidth() - chooserBounds.getWidth()) / 2);
-    const auto p = event.getPosition();
-
-    if (! (p.x > chooserBounds.getX() && p.x < chooserBounds.getRight()
-            && p.y > chooserBounds.getY() && p.y < chooserBounds.getBottom()))
+    if (! LibraryMenu::isStrictlyInside (chooserBounds, event.getPosition()))
         return;
 
     juce::PopupMenu menu;
-    const auto look = ParDes::createPopupLookAndFeel();
-    menu.setLookAndFeel (look.get());
 
     for (int n = 0; n < ProgramCategoryNames::numCategories; ++n)
         menu.addItem (n + 1, ProgramCategoryNames::getName (n));
 
     juce::Component::SafePointer<TextInputCont> self (this);
-    const int chosen = MenuRunner::show (menu, juce::PopupMenu::Options().withTargetComponent (&nameEditor));
+    const int chosen = LibraryMenu::show (menu, juce::PopupMenu::Options().withTargetComponent (&nameEditor));
 
     if (self == nullptr || chosen <= 0)
         return;

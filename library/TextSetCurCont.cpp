@@ -2,8 +2,7 @@
 
 #include "engine/processor/TavrelAudioProcessor.h"
 #include "model/Bank_Program.h"
-#include "model/MenuRunner.h"
-#include "model/ParDes.h"
+#include "LibraryMenu.h"
 #include "model/ProgramRecord.h"
 
 TextSetCurCont::TextSetCurCont (TavrelAudioProcessor* p)
@@ -81,21 +80,16 @@ void TextSetCurCont::paint (juce::Graphics& g)
 
 void TextSetCurCont::mouseDown (const juce::MouseEvent& event)
 {
-    const auto p = event.getPosition();
-
-    if (! (p.x > chooserBounds.getX() && p.x < chooserBounds.getRight()
-            && p.y > chooserBounds.getY() && p.y < chooserBounds.getBottom()))
+    if (! LibraryMenu::isStrictlyInside (chooserBounds, event.getPosition()))
         return;
 
     juce::PopupMenu menu;
-    const auto look = ParDes::createPopupLookAndFeel();
-    menu.setLookAndFeel (look.get());
 
     for (int i = 0; i < ProgramRecord::numSlots; ++i)
         menu.addItem (1000 + i, getSlotText (i));
 
     juce::Component::SafePointer<TextSetCurCont> self (this);
-    const int chosen = MenuRunner::show (menu, juce::PopupMenu::Options()
+    const int chosen = LibraryMenu::show (menu, juce::PopupMenu::Options()
                                                   .withTargetScreenArea (juce::Rectangle<int> (event.getScreenX(), event.getScreenY(), 1, 1)));
 
     if (self == nullptr || chosen < 1000)
