@@ -83,6 +83,25 @@ void EditorControls::configureControls (juce::OwnedArray<QonsCont>& controls)
         controls.getUnchecked (i)->section = ControlTable::getSectionOf (i);
         controls.getUnchecked (i)->setVisible (true);
     }
+
+    // Controls are opaque: a later control that reaches into a value box (the push-it
+    // note box beside its velocity knob) goes behind it, so the box is seen whole.
+    for (int i = 0; i < controls.size(); ++i)
+    {
+        auto* box = controls.getUnchecked (i);
+
+        if (box->style != QonsCont::valueBoxStyle || box->getParentComponent() == nullptr)
+            continue;
+
+        for (int j = i + 1; j < controls.size(); ++j)
+        {
+            auto* other = controls.getUnchecked (j);
+
+            if (other->getParentComponent() == box->getParentComponent()
+                 && other->getBounds().intersects (box->getBounds()))
+                other->toBehind (box);
+        }
+    }
 }
 
 void EditorControls::fillControlBackgrounds (juce::OwnedArray<QonsCont>& controls)

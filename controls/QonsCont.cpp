@@ -26,6 +26,16 @@ namespace
     }
 
     const juce::String unlistedValueText ("*/*");
+
+    juce::Rectangle<float> scaledArea (juce::Rectangle<float> r, float s)
+    {
+        return scaledRect (r.getX(), r.getY(), r.getWidth(), r.getHeight(), s).toFloat();
+    }
+
+    // The value box: a gap between the text and the arrow, and the text's left margin.
+    constexpr float arrowWidth = 14.0f;
+    constexpr float arrowGap = 2.0f;
+    constexpr float boxTextLeft = 3.0f;
 }
 
 QonsCont::QonsCont (TavrelAudioProcessor* processorToUse)
@@ -48,6 +58,7 @@ void QonsCont::configure (int index, const juce::String& newName, int x, int y, 
     height = h;
     designBounds = { (float) x, (float) (y - 16), (float) w, (float) h };
     value = 0;
+    centredArc = false;
     setBounds (x, y - 16, w, h);
 
     switch (style)
@@ -64,7 +75,8 @@ void QonsCont::configure (int index, const juce::String& newName, int x, int y, 
             break;
 
         case knobStyle:
-            knobStrip = WidgetPictures::knobStrip();
+            centredArc = isCentredOnZero (displayCode, minimum, maximum);
+            knobStrip = centredArc ? WidgetPictures::knobStripCentred() : WidgetPictures::knobStrip();
             knobFrame = 0;
             valueRange = maximum - minimum;
             break;
@@ -93,6 +105,15 @@ int QonsCont::computeKnobFrame (int v, int rangeMinimum, int rangeMaximum)
     // Rounded half to even, then kept inside the strip's frames.
     const auto rounded = (int) std::nearbyint (juce::jlimit (0.0, 56.0, frame));
     return juce::jlimit (0, knobFrameCount - 1, rounded);
+}
+
+bool QonsCont::isCentredOnZero (int code, int rangeMinimum, int rangeMaximum)
+{
+    if (rangeMaximum <= rangeMinimum || (rangeMinimum + rangeMaximum) % 2 != 0)
+        return false;
+
+    return ParDes::getValueText (code, (rangeMinimum + rangeMaximum) / 2) == "0"
+        && ParDes::getValueText (code, rangeMinimum).startsWithChar ('-');
 }
 
 void QonsCont::setValue (int newValue, const juce::String& text)
@@ -273,24 +294,146 @@ void QonsCont::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDe
         sendEdit (v, false);
 }
 
+juce::Rectangle<float> QonsCont::PlacedText::getBounds() const
+{
+    return glyphs.getNumGlyphs() > 0 ? glyphs.getBoundingBox (0, -1, true) : juce::Rectangle<float>();
+}
+
+QonsCont::PlacedText QonsCont::placeText (const juce::String& text, float designHeight, juce::Rectangle<float> area,
+                                          juce::Rectangle<float> room, juce::Justification justification,
+                                          bool shortenToFit) const
+{
+    PlacedText placed;
+
+    if (text.isEmpty())
+        return placed;
+
+    const auto s = scale;
+    const auto preferred = designHeight * s;
+    juce::Rectangle<float> roomArea (room.getX() * s, room.getY() * s, room.getWidth() * s, room.getHeight() * s);
+
+    // The control's bounds are the scaled design bounds truncated to whole pixels.
+    if (! getLocalBounds().isEmpty())
+        roomArea = roomArea.getIntersection (getLocalBounds().toFloat());
+
+    // Below the legible height a text grows as far as its room allows; a text wider
+    // than its room shrinks until it fits, a value no further than the legible height
+    // (beyond that it is shortened with an ellipsis).
+    auto height = juce::jmin (juce::jmax (preferred, legibleTextHeight), roomArea.getHeight());
+    const auto width = TavrelLookAndFeel::arial (height).getStringWidthFloat (text);
+
+    if (width > roomArea.getWidth())
+        height *= roomArea.getWidth() / width;
+
+    if (shortenToFit)
+        height = juce::jmax (height, juce::jmin (preferred, legibleTextHeight));
+
+    // At its design height a text keeps its place; otherwise it is centred in its room.
+    auto target = scaledArea (area, s);
+
+    if (std::abs (height - preferred) < 0.01f)
+        height = preferred;
+    else
+        target = roomArea;
+
+    const auto font = TavrelLookAndFeel::arial (height);
+    placed.fontHeight = height;
+
+    // Curtailing allows one pixel over the width it is given.
+    const auto maxWidth = shortenToFit ? juce::jmax (0.0f, roomArea.getWidth() - 1.0f) : roomArea.getWidth() + 1.0f;
+    placed.glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, maxWidth, shortenToFit);
+    placed.glyphs.justifyGlyphs (0, placed.glyphs.getNumGlyphs(), target.getX(), target.getY(),
+                                 target.getWidth(), target.getHeight(), justification);
+
+    // Where the place rounds out of the room, the text slides back into it.
+    const auto bounds = placed.getBounds();
+    auto shift = [] (float start, float end, float roomStart, float roomEnd)
+    {
+        if (end - start > roomEnd - roomStart)
+            return 0.0f;
+
+        return end > roomEnd ? roomEnd - end : (start < roomStart ? roomStart - start : 0.0f);
+    };
+
+    placed.glyphs.moveRangeOfGlyphs (0, -1,
+                                     shift (bounds.getX(), bounds.getRight(), roomArea.getX(), roomArea.getRight()),
+                                     shift (bounds.getY(), bounds.getBottom(), roomArea.getY(), roomArea.getBottom()));
+    return placed;
+}
+
+QonsCont::PlacedText QonsCont::placeValueText() const
+{
+    const auto w = (float) width;
+    const auto h = (float) height;
+
+    switch (style)
+    {
+        case valueBoxStyle:
+        {
+            // The room ends a gap before the arrow where it is drawn, in whole pixels.
+            const auto arrowX = scale > 0.0f ? (float) getArrowArea().getX() / scale : w - arrowWidth;
+            return placeText (valueText, 12.0f, { 4.0f, 0.0f, w, 20.0f },
+                              { boxTextLeft, 0.0f, arrowX - arrowGap - boxTextLeft, 18.0f },
+                              juce::Justification::centred, true);
+        }
+
+        case knobStyle:
+            return placeText (valueText, 11.0f, { 0.0f, 9.0f, w, h },
+                              { 0.0f, 3.0f + (float) (height / 2), w, 12.0f },
+                              juce::Justification::centred, false);
+
+        default:
+            return {};
+    }
+}
+
+QonsCont::PlacedText QonsCont::placeName() const
+{
+    const auto w = (float) width;
+    const auto h = (float) height;
+
+    switch (style)
+    {
+        case valueBoxStyle:
+            return placeText (name, 12.0f, { 0.0f, 10.0f, w, h }, { 0.0f, 18.0f, w, h - 18.0f },
+                              juce::Justification::centred, false);
+
+        case ledStyle:
+            // Beside the LED, centred on its lens.
+            return placeText (name, 12.0f, { 36.0f, 0.0f, w - 36.0f, 18.0f }, { 36.0f, 0.0f, w - 36.0f, 18.0f },
+                              juce::Justification::centredLeft, false);
+
+        case centredLedStyle:
+            return placeText (name, 12.0f, { 0.0f, 10.0f, w, h }, { 0.0f, 16.0f, w, h - 16.0f },
+                              juce::Justification::centred, false);
+
+        case knobStyle:
+        {
+            const auto top = 15.0f + (float) (height / 2);
+            return placeText (name, 12.0f, { 0.0f, 21.0f, w, h }, { 0.0f, top, w, h - top },
+                              juce::Justification::centred, false);
+        }
+
+        default:
+            return {};
+    }
+}
+
+juce::Rectangle<int> QonsCont::getArrowArea() const
+{
+    if (style != valueBoxStyle)
+        return {};
+
+    return scaledRect ((float) width - arrowWidth, 0.0f, arrowWidth, 18.0f, scale);
+}
+
 void QonsCont::paint (juce::Graphics& g)
 {
     const float s = scale;
     const auto w = (float) width;
-    const auto h = (float) height;
-    const juce::Colour white (0xffffffff);
 
     if (fillBackground)
         g.fillAll (backgroundColour);
-
-    auto drawName = [&] (juce::Rectangle<int> area, juce::Justification justification)
-    {
-        if (name.isEmpty())
-            return;
-
-        g.setColour (white);
-        g.drawText (name, area, justification, false);
-    };
 
     auto drawLed = [&] (int ledX)
     {
@@ -310,25 +453,18 @@ void QonsCont::paint (juce::Graphics& g)
     {
         case valueBoxStyle:
             drawPicture (g, boxImage, scaledRect (0.0f, 0.0f, 200.0f, 18.0f, s), 0, 0, 200, 18);
-            drawPicture (g, arrowImage, scaledRect (w - 14.0f, 0.0f, 14.0f, 18.0f, s), 0, 0, 14, 18);
+            drawPicture (g, arrowImage, getArrowArea(), 0, 0, 14, 18);
             drawPicture (g, frameImage, scaledRect (0.0f, 0.0f, w, 18.0f, s), 0, 0, 100, 17);
-
-            g.setFont (TavrelLookAndFeel::arial (12.0f * s));
             g.setColour (juce::Colour (0xffb6fffd));
-            g.drawText (valueText, scaledRect (4.0f, 0.0f, w, 20.0f, s), juce::Justification::centred, false);
-            drawName (scaledRect (0.0f, 10.0f, w, h, s), juce::Justification::centred);
+            placeValueText().glyphs.draw (g);
             break;
 
         case ledStyle:
             drawLed (0);
-            g.setFont (TavrelLookAndFeel::arial (12.0f * s));
-            drawName (scaledRect (36.0f, 0.0f, w, h, s), juce::Justification::topLeft);
             break;
 
         case centredLedStyle:
             drawLed ((width - 37) / 2);
-            g.setFont (TavrelLookAndFeel::arial (12.0f * s));
-            drawName (scaledRect (0.0f, 10.0f, w, h, s), juce::Justification::centred);
             break;
 
         case knobStyle:
@@ -337,15 +473,15 @@ void QonsCont::paint (juce::Graphics& g)
             drawPicture (g, knobStrip, scaledRect ((float) (width / 2 - 15), 0.0f, 50.0f, 50.0f, s),
                          frame * knobFramePitch, 0, knobFrameSize, knobFrameSize);
 
-            g.setColour (white);
-            g.setFont (TavrelLookAndFeel::arial (11.0f * s));
-            g.drawText (valueText, scaledRect (0.0f, 9.0f, w, h, s), juce::Justification::centred, false);
-            g.setFont (TavrelLookAndFeel::arial (12.0f * s));
-            drawName (scaledRect (0.0f, 21.0f, w, h, s), juce::Justification::centred);
+            g.setColour (juce::Colours::white);
+            placeValueText().glyphs.draw (g);
             break;
         }
 
         default:
-            break;
+            return;
     }
+
+    g.setColour (juce::Colours::white);
+    placeName().glyphs.draw (g);
 }

@@ -72,6 +72,33 @@ public:
     /** The knob frame (0..54) that shows a value of a range. */
     static int computeKnobFrame (int value, int minimum, int maximum);
 
+    /** True for a range whose middle value reads "0" and whose minimum reads negative
+        (the amounts centred on zero): such a knob lights its arc from the top.
+    */
+    static bool isCentredOnZero (int displayCode, int minimum, int maximum);
+
+    /** Texts are grown to this height in pixels when the display scale makes them
+        smaller, as far as they fit in their place inside the control.
+    */
+    static constexpr float legibleTextHeight = 9.0f;
+
+    /** A text as paint draws it, in pixels of the control. */
+    struct PlacedText
+    {
+        juce::GlyphArrangement glyphs;
+        float fontHeight = 0.0f;
+
+        /** The line boxes of the glyphs (full font height); empty when nothing is drawn. */
+        juce::Rectangle<float> getBounds() const;
+    };
+
+    /** Where the value text and the name are drawn at the current scale. */
+    PlacedText placeValueText() const;
+    PlacedText placeName() const;
+
+    /** The value box's arrow in pixels of the control; empty for other styles. */
+    juce::Rectangle<int> getArrowArea() const;
+
     /** Receives the edits instead of the processor when set (used by tests). */
     using EditHandler = std::function<void (int index, int value, bool isFinal, bool sendToSynth)>;
     void setEditHandler (EditHandler handler) { editHandler = std::move (handler); }
@@ -118,10 +145,15 @@ public:
     int mouseDownY = 0;
     int valueRange = 0;
     int extraWidth = 0;
+    /** A knob whose arc starts at the top (see isCentredOnZero). */
+    bool centredArc = false;
 
     float scale = 1.0f;
 
 private:
+    PlacedText placeText (const juce::String& text, float designHeight, juce::Rectangle<float> area,
+                          juce::Rectangle<float> room, juce::Justification justification, bool shortenToFit) const;
+
     void sendEdit (int newValue, bool isFinal);
     void toggle();
     void runValueMenu();

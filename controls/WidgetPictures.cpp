@@ -16,6 +16,7 @@
 #endif
 
 TAVREL_WIDGET_PICTURE (knobStrip,          knob_strip_png)
+TAVREL_WIDGET_PICTURE (knobStripCentred,   knob_strip_centred_png)
 TAVREL_WIDGET_PICTURE (valueBox,           value_box_png)
 TAVREL_WIDGET_PICTURE (valueArrow,         value_arrow_png)
 TAVREL_WIDGET_PICTURE (valueFrame,         value_frame_png)

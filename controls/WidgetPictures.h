@@ -13,6 +13,11 @@ namespace WidgetPictures
     /** 3188 x 56: 55 knob frames of 56 x 56, frame n at x = 58 n. */
     juce::Image knobStrip();
 
+    /** The same layout, the arc lit from the top: for amounts centred on zero,
+        whose middle frame (27) shows no lit arc.
+    */
+    juce::Image knobStripCentred();
+
     /** 200 x 18: the field of a value box. */
     juce::Image valueBox();
 

@@ -62,18 +62,23 @@ namespace
     //==============================================================================
     // Knob: 55 frames of 56 x 56 at a pitch of 58. The control draws a frame
     // into 50 x 50 pixels starting 15 units left of its centre, so the knob is
-    // centred at x 17.5 of the frame to sit over the control's texts.
+    // centred at x 17.5 of the frame to sit over the control's texts, and high
+    // enough that the arc's ends stay clear of the value text below them.
+    // A second strip lights the arc from the top for amounts centred on zero:
+    // its middle frame (27) shows no arc.
     constexpr int knobFrames = 55;
     constexpr int knobSize = 56;
     constexpr int knobPitch = 58;
 
-    void drawKnob (juce::Graphics& g, float position)
+    void drawKnob (juce::Graphics& g, float position, bool fromCentre)
     {
-        const float cx = 17.5f, cy = 24.5f;
+        const float cx = 17.5f, cy = 22.5f;
         const float arcRadius = 15.0f;
         const float startAngle = juce::MathConstants<float>::pi * -0.75f;
         const float endAngle = juce::MathConstants<float>::pi * 0.75f;
         const float angle = startAngle + position * (endAngle - startAngle);
+        const float originAngle = fromCentre ? 0.0f : startAngle;
+        const bool atOrigin = std::abs (angle - originAngle) < 0.01f;
 
         // Track of the value arc.
         {
@@ -85,11 +90,12 @@ namespace
             g.strokePath (track, juce::PathStrokeType (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
 
-        // Value arc with a soft glow below it.
-        if (position > 0.0f)
+        // Value arc with a soft glow below it; at its origin only a mark.
+        if (! atOrigin)
         {
             juce::Path value;
-            value.addCentredArc (cx, cy, arcRadius, arcRadius, 0.0f, startAngle, angle, true);
+            value.addCentredArc (cx, cy, arcRadius, arcRadius, 0.0f, juce::jmin (originAngle, angle),
+                                 juce::jmax (originAngle, angle), true);
             g.setColour (Palette::amber.withAlpha (0.28f));
             g.strokePath (value, juce::PathStrokeType (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
             g.setGradientFill (juce::ColourGradient (Palette::amberDeep, cx - arcRadius, cy + arcRadius,
@@ -98,9 +104,10 @@ namespace
         }
         else
         {
-            g.setColour (Palette::amber);
-            g.fillEllipse (cx + arcRadius * std::sin (startAngle) - 1.2f,
-                           cy - arcRadius * std::cos (startAngle) - 1.2f, 2.4f, 2.4f);
+            // The zero of a centred amount is marked unlit, so it never reads as "on".
+            g.setColour (fromCentre ? Palette::metalLight : Palette::amber);
+            g.fillEllipse (cx + arcRadius * std::sin (originAngle) - 1.2f,
+                           cy - arcRadius * std::cos (originAngle) - 1.2f, 2.4f, 2.4f);
         }
 
         // Shadow, body and cap.
@@ -135,7 +142,7 @@ namespace
         g.strokePath (pointerPath, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    juce::Image makeKnobStrip()
+    juce::Image makeKnobStrip (bool fromCentre)
     {
         auto image = makeImage (knobPitch * (knobFrames - 1) + knobSize, knobSize);
         juce::Graphics g (image);
@@ -145,7 +152,7 @@ namespace
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (frame * knobPitch, 0, knobSize, knobSize);
             g.setOrigin (frame * knobPitch, 0);
-            drawKnob (g, (float) frame / (float) (knobFrames - 1));
+            drawKnob (g, (float) frame / (float) (knobFrames - 1), fromCentre);
         }
 
         return image;
@@ -560,7 +567,7 @@ namespace
     void drawWheel (juce::Graphics& g, int frame)
     {
         const float w = (float) wheelFrameWidth, h = (float) wheelHeight;
-        const float cx = w * 0.5f, cy = h * 0.5f;
+        const float cy = h * 0.5f;
         const float radius = 92.0f;
         const float maxTurn = juce::degreesToRadians (62.0f);
         const float turn = maxTurn * (float) (frame - 17) / 17.0f;
@@ -795,7 +802,9 @@ namespace
     }
 
     //==============================================================================
-    // On-screen keyboard keys (drawn opaque, scaled) and the engine's keyboard strip.
+    // On-screen keyboard keys, scaled by the drawer, and the engine's keyboard strip.
+    // White keys are opaque; black keys carry alpha so that the white keys show
+    // past their rounded ends.
     juce::Image makeWhiteKey (bool pressed)
     {
         auto image = makeImage (25, 152, false);
@@ -833,11 +842,10 @@ namespace
 
     juce::Image makeBlackKey (bool pressed)
     {
-        auto image = makeImage (16, 100, false);
+        auto image = makeImage (16, 100);
         juce::Graphics g (image);
         const float w = 16.0f, h = 100.0f;
 
-        g.fillAll (juce::Colour (0xff050506));
         juce::Rectangle<float> body (0.5f, -3.0f, w - 1.0f, h + 2.5f);
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0c0d0f), 0.0f, 0.0f,
                                                  juce::Colour (0xff0c0d0f), w, 0.0f, false));
@@ -868,7 +876,7 @@ namespace
 
     juce::Image makeKeyboardStrip()
     {
-        auto image = makeImage (1440, 78, false);
+        auto image = makeImage (1440, 78);
         juce::Graphics g (image);
 
         g.setGradientFill (verticalGradient (juce::Colour (0xff2a2d31), 0.0f, juce::Colour (0xff121315), 78.0f));
@@ -1056,7 +1064,8 @@ namespace
     std::vector<Picture> allPictures()
     {
         return {
-            { "knob_strip.png",       makeKnobStrip },
+            { "knob_strip.png",       [] { return makeKnobStrip (false); } },
+            { "knob_strip_centred.png", [] { return makeKnobStrip (true); } },
             { "value_box.png",        makeValueBox },
             { "value_arrow.png",      makeValueArrow },
             { "value_frame.png",      makeValueFrame },
@@ -1142,6 +1151,7 @@ namespace
     }
 }
 
+#ifndef TAVREL_PICTURE_MAKER_NO_MAIN
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -1195,3 +1205,4 @@ int main (int argc, char** argv)
 
     return 0;
 }
+#endif

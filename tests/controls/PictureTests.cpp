@@ -183,9 +183,9 @@ TEST (Pictures, EveryPictureOfTheEditorDecodesAtItsSize)
         { "window_buttons_lit_png",  53,  17, true },
         { "white_key_png",           25, 152, false },
         { "white_key_down_png",      25, 152, false },
-        { "black_key_png",           16, 100, false },
-        { "black_key_down_png",      16, 100, false },
-        { "keyboard_strip_png",    1440,  78, false },
+        { "black_key_png",           16, 100, true },
+        { "black_key_down_png",      16, 100, true },
+        { "keyboard_strip_png",    1440,  78, true },
     };
 
     for (const auto& c : cases)

@@ -54,13 +54,25 @@ namespace
             pump (100);
         }
 
-        juce::File render (const juce::String& name)
+        juce::Image render (const juce::String& name)
         {
             auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
             auto file = getRenderFolder().getChildFile (name);
             EXPECT_TRUE (writePng (image, file)) << file.getFullPathName();
             EXPECT_EQ (image.getWidth(), editor->getWidth());
-            return file;
+            return image;
+        }
+
+        /** A part of a render enlarged pixel for pixel, to look at small details. */
+        void renderDetail (const juce::Image& image, juce::Rectangle<int> area, const juce::String& name)
+        {
+            const int zoom = 3;
+            const auto part = image.getClippedImage (area.getIntersection (image.getBounds()));
+            juce::Image enlarged (juce::Image::RGB, part.getWidth() * zoom, part.getHeight() * zoom, false);
+            juce::Graphics g (enlarged);
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImageTransformed (part, juce::AffineTransform::scale ((float) zoom));
+            EXPECT_TRUE (writePng (enlarged, getRenderFolder().getChildFile (name)));
         }
 
         std::unique_ptr<TavrelAudioProcessorEditor> editor;
@@ -71,10 +83,28 @@ TEST_F (EditorRenderTest, RendersTheEditorAndEveryZoomedSection)
 {
     ASSERT_TRUE (getRenderFolder().createDirectory());
 
-    for (auto size : { juce::Point<int> (1148, 700), juce::Point<int> (975, 595) })
+    // The narrowest window, the small default size, the design size and a large one.
+    for (auto size : { juce::Point<int> (452, 276), juce::Point<int> (975, 595),
+                       juce::Point<int> (1148, 700), juce::Point<int> (1377, 840) })
     {
         openEditor (size.x, size.y);
-        render ("editor-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
+        const auto image = render ("editor-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
+
+        if (size.x == 1148)
+        {
+            // In the panel's design units; the panel sits below the 23-pixel top bar.
+            const std::pair<const char*, juce::Rectangle<int>> details[]
+            {
+                { "lfo",         { 587, 480, 280, 120 } },
+                { "push-it",     { 1005, 185, 143, 160 } },
+                { "assign",      { 1005, 340, 143, 170 } },
+                { "modulators",  { 587, 185, 415, 160 } },
+                { "oscillators", { 0, 20, 420, 170 } },
+            };
+
+            for (auto& [detailName, area] : details)
+                renderDetail (image, area.translated (0, 23), juce::String ("detail-") + detailName + ".png");
+        }
     }
 
     openEditor (1148, 700);
