@@ -101,7 +101,9 @@ namespace LibraryTestSupport
     inline juce::File writeTempFile (const juce::String& name, const juce::MemoryBlock& content)
     {
         auto file = makeTempFolder().getChildFile (name);
-        file.replaceWithData (content.getData(), content.getSize());
+        file.create();   // replaceWithData deletes the file for an empty block
+        if (content.getSize() > 0)
+            file.replaceWithData (content.getData(), content.getSize());
         return file;
     }
 
