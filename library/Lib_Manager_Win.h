@@ -98,6 +98,10 @@ public:
 
     void paint (juce::Graphics&) override {}
     void resized() override;
+
+    /** No frame: the content fills the window. */
+    juce::BorderSize<int> getBorderThickness() override          { return {}; }
+    juce::BorderSize<int> getContentComponentBorder() override   { return {}; }
     void closeButtonPressed() override;
 
 private:
