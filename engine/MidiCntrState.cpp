@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <thread>
 
 namespace
@@ -36,8 +37,6 @@ MidiCntrState::MidiCntrState (Options options)
       portDriver (options.portDriver != nullptr ? std::move (options.portDriver)
                                                 : std::make_shared<JucePortDriver>())
 {
-    synthNoteBuffer.ensureSize (4096);
-    noteTrimBuffer.ensureSize (4096);
     initialise();
 }
 
@@ -120,9 +119,19 @@ void MidiCntrState::initialise()
     openSavedPort (true);
     openSavedPort (false);
 
-    clockOn = getSettingsItemAsInt (44) == 1;
-    synthToHostThru = getSettingsItemAsInt (47) == 1;
-    hostToSynthThru = true;
+    if (controllerBuild)
+    {
+        clockOn = false;
+        hostToSynthThru = false;
+        synthToHostThru = false;
+    }
+    else
+    {
+        clockOn = getSettingsItemAsInt (44) == 1;
+        synthToHostThru = getSettingsItemAsInt (47) == 1;
+        hostToSynthThru = true;
+    }
+
     hostIsLogic = hostIsLogicOverride >= 0 ? hostIsLogicOverride != 0
                                            : juce::PluginHostType().isLogic();
 
@@ -302,7 +311,7 @@ void MidiCntrState::removeStateListener (stateListener* listener)
 //==============================================================================
 void MidiCntrState::sendNrpnCached (int nrpn, int value, int delayMs, double samplesPerSecond)
 {
-    midiPorts->sendNrpnCached (midiChannel.load(), nrpn, value, delayMs, samplesPerSecond);
+    midiPorts->sendNrpnCached (midiChannel.load(), nrpn, value, controllerBuild ? 0 : delayMs, samplesPerSecond);
 }
 
 void MidiCntrState::sendNrpn (int nrpn, int value)
@@ -465,6 +474,21 @@ int MidiCntrState::getSampleRateCode (double rate) noexcept
         case 192000: return 5;
         default:     return 0;
     }
+}
+
+void MidiCntrState::setPlaybackDetails (double rate, int maximumBlockSize) noexcept
+{
+    const auto wholeRate = std::floor (juce::jmax (0.0, rate));
+    sampleRate = wholeRate;
+    sampleRateCode = getSampleRateCode (wholeRate);
+    blockSize = maximumBlockSize;
+}
+
+void MidiCntrState::resetNotes()
+{
+    const juce::ScopedLock sl (midiLock);
+    noteTable.fill (0);
+    synthNoteBuffer.clear();
 }
 
 int MidiCntrState::getSynthGlobal (int index) const noexcept

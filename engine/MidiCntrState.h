@@ -12,6 +12,7 @@
 #include "EngineListeners.h"
 #include "MIDI_PORTS_Control.h"
 #include "QonsResor.h"
+#include "SynthNoteBuffer.h"
 
 #include <array>
 #include <atomic>
@@ -131,7 +132,8 @@ public:
     // Messages to the synthesizer
 
     /** One program parameter as NRPN on the MIDI channel, with the send cache (see
-        MIDI_PORTS_Control::sendNrpnCached). delayMs > 0 delays it (host automation).
+        MIDI_PORTS_Control::sendNrpnCached). delayMs > 0 delays it (host automation); the
+        controller build applies no delay and always sends at once.
         Message and audio thread; allocates nothing.
     */
     void sendNrpnCached (int nrpn, int value, int delayMs, double samplesPerSecond);
@@ -198,9 +200,9 @@ public:
     void storeProgram (bool toBank, int bank, int program, const juce::uint8* data, int length);
 
     /** The synthesizer's notes for the host, stamped with the millisecond counter at
-        arrival. Hold getMidiLock() while using it.
+        arrival, never spanning more than half a second. Hold getMidiLock() while using it.
     */
-    juce::MidiBuffer synthNoteBuffer;
+    SynthNoteBuffer synthNoteBuffer;
 
     /** One entry per MIDI note, set and cleared by the host notes passed through. Hold
         getMidiLock().
@@ -301,6 +303,16 @@ public:
     /** 48000 -> 1, 88200 -> 2, 96000 -> 3, 176400 -> 4, 192000 -> 5, any other -> 0. */
     static int getSampleRateCode (double sampleRate) noexcept;
 
+    /** The host's playback details: the rate truncated to whole hertz (negative rates give
+        0), its SampleRateCode and the block size. Host's calling thread.
+    */
+    void setPlaybackDetails (double rate, int maximumBlockSize) noexcept;
+
+    /** Under the MIDI lock: every note-table entry 0 and the synthesizer-note buffer
+        emptied. Host's calling thread, between playbacks.
+    */
+    void resetNotes();
+
     //==============================================================================
     // Values shared with the processor and the editor
 
@@ -331,6 +343,10 @@ public:
     std::array<std::atomic<int>, 7> delayList {};
     std::atomic<bool> hostIsLogic { false };
 
+    /** The instrument build's switches Clock ON/OFF, THRU Host -> MIDI Out and THRU MIDI
+        In -> Host (settings items 44 and 47). The controller build has none: they stay off
+        and items 44 and 47 are written back as they were loaded.
+    */
     std::atomic<bool> clockOn { false };
     std::atomic<bool> hostToSynthThru { true };
     std::atomic<bool> synthToHostThru { false };
@@ -384,7 +400,6 @@ private:
     static constexpr int sysexCapacity = 4096;
     std::array<juce::uint8, sysexCapacity> sysexBuffer {};
     int sysexLength = 0;
-    juce::MidiBuffer noteTrimBuffer;   // guarded by midiLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
 };

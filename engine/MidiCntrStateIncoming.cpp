@@ -233,27 +233,7 @@ void MidiCntrState::forwardIncoming (const juce::MidiMessage& message)
                 return;
 
             const juce::ScopedLock sl (midiLock);
-            const auto now = (int) juce::Time::getMillisecondCounter();
-            synthNoteBuffer.addEvent (message, now);
-
-            const int oldest = now - 500;
-            bool anyTooOld = false;
-
-            for (const auto metadata : synthNoteBuffer)
-                anyTooOld = anyTooOld || metadata.samplePosition < oldest;
-
-            if (anyTooOld)
-            {
-                noteTrimBuffer.clear();
-
-                for (const auto metadata : synthNoteBuffer)
-                    if (metadata.samplePosition >= oldest)
-                        noteTrimBuffer.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
-
-                synthNoteBuffer.swapWith (noteTrimBuffer);
-                noteTrimBuffer.clear();
-            }
-
+            synthNoteBuffer.addEvent (message, juce::Time::getMillisecondCounter());
             return;
         }
 

@@ -92,8 +92,17 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, std::shared_
 
     engine.addChangeListener (this);
 
-    clockBuffer.ensureSize (clockBufferBytes);
-    thruBuffer.ensureSize (thruBufferBytes);
+    if (controllerBuild)
+    {
+        controllerProcessing = std::make_unique<ControllerProcessing> (engine);
+    }
+    else
+    {
+        clockState = std::make_unique<ClockMessages>();
+        clockBuffer.ensureSize (clockBufferBytes);
+        thruBuffer.ensureSize (thruBufferBytes);
+    }
+
     pendingGestures.ensureStorageAllocated (HostParameters::numParameters);
     drainedChanges.ensureStorageAllocated (MidiCntrState::paramChangeListCapacity);
     drainedEvents.ensureStorageAllocated (audioThreadEvents.getCapacity());
@@ -161,34 +170,44 @@ bool TavrelAudioProcessor::isGestureOpen (int index) const noexcept
 //==============================================================================
 void TavrelAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    const auto rate = std::floor (juce::jmax (0.0, sampleRate));
-    engine.sampleRate = rate;
-    engine.sampleRateCode = MidiCntrState::getSampleRateCode (rate);
-    engine.blockSize = maximumBlockSize;
-
     setLatencySamples (0);
 
+    if (controllerProcessing != nullptr)
+    {
+        controllerProcessing->prepare (sampleRate, maximumBlockSize);
+        return;
+    }
+
+    engine.setPlaybackDetails (sampleRate, maximumBlockSize);
     releaseResources();
 }
 
 void TavrelAudioProcessor::releaseResources()
 {
-    if (! controllerBuild)
+    if (controllerProcessing != nullptr)
     {
-        const juce::SpinLock::ScopedLockType sl (clockLock);
-        clockState.setClockEnabled (engine.clockOn.load());
+        controllerProcessing->release();
+        return;
     }
 
-    const juce::ScopedLock sl (engine.getMidiLock());
-    engine.noteTable.fill (0);
-    engine.synthNoteBuffer.clear();
+    {
+        const juce::SpinLock::ScopedLockType sl (clockLock);
+        clockState->setClockEnabled (engine.clockOn.load());
+    }
+
+    engine.resetNotes();
 }
 
 void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (controllerProcessing != nullptr)
+    {
+        controllerProcessing->processBlock (buffer, midi, getTotalNumInputChannels());
+        return;
+    }
+
     const auto numSamples = buffer.getNumSamples();
 
-    if (! controllerBuild)
     {
         auto rate = std::floor (getSampleRate());
 
@@ -209,13 +228,7 @@ void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         const juce::ScopedLock sl (engine.getMidiLock());
         handleHostMidi (midi, rate);
         midi.clear();
-        moveSynthNotesToHost (midi, numSamples);
-    }
-    else
-    {
-        const juce::ScopedLock sl (engine.getMidiLock());
-        midi.clear();
-        moveSynthNotesToHost (midi, numSamples);
+        engine.synthNoteBuffer.moveInto (midi, numSamples);
     }
 
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
@@ -257,9 +270,9 @@ void TavrelAudioProcessor::sendClock (double rate, int numSamples)
     if (! ports.isOutputOpen())
         return;
 
-    clockState.setClockEnabled (engine.clockOn.load());
+    clockState->setClockEnabled (engine.clockOn.load());
     clockBuffer.clear();
-    clockState.process (hostPosition, rate, numSamples, clockBuffer, clockBufferBytes / ClockMessages::bytesPerEvent);
+    clockState->process (hostPosition, rate, numSamples, clockBuffer, clockBufferBytes / ClockMessages::bytesPerEvent);
 
     if (clockBuffer.isEmpty())
         return;
@@ -359,27 +372,6 @@ double TavrelAudioProcessor::orderedStartMs (double& lastDueMs, const juce::Midi
     const auto startMs = juce::jmax (juce::Time::getMillisecondCounterHiRes() + getMidiDelayMs(), lastDueMs);
     lastDueMs = startMs + (rate > 0.0 ? buffer.getLastEventTime() * 1000.0 / rate : 0.0);
     return startMs;
-}
-
-void TavrelAudioProcessor::moveSynthNotesToHost (juce::MidiBuffer& midi, int numSamples)
-{
-    auto& notes = engine.synthNoteBuffer;
-
-    // A block without samples has no position for them: they wait for the next block.
-    if (notes.isEmpty() || numSamples <= 0)
-        return;
-
-    const auto first = (juce::int64) notes.getFirstEventTime();
-    const auto last = (juce::int64) notes.getLastEventTime();
-    const auto scale = (double) numSamples / (double) (last - first + 1);
-
-    for (const auto metadata : notes)
-    {
-        const auto position = std::nearbyint ((double) ((juce::int64) metadata.samplePosition - first) * scale);
-        midi.addEvent (metadata.data, metadata.numBytes, juce::jlimit (0, numSamples - 1, (int) position));
-    }
-
-    notes.clear();
 }
 
 //==============================================================================

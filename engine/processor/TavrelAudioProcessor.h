@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/MidiCntrState.h"
+#include "variant/ControllerProcessing.h"
 #include "ClockMessages.h"
 
 #include <array>
@@ -162,7 +163,6 @@ private:
 
     void sendClock (double rate, int numSamples);
     void handleHostMidi (const juce::MidiBuffer& midi, double rate);
-    void moveSynthNotesToHost (juce::MidiBuffer& midi, int numSamples);
 
     /** The start time for a block's buffer: now plus the MIDI delay, but never before the
         last message of the previous buffer of that kind. Audio thread.
@@ -179,7 +179,11 @@ private:
     std::array<std::atomic<juce::uint8>, 1000> gestureOpen {};   // written on the message thread
     juce::Array<juce::uint16> pendingGestures;
 
-    ClockMessages clockState;
+    // The build's own audio callback: the clock state in the instrument build only, the
+    // controller's block processing in the controller build only.
+    std::unique_ptr<ClockMessages> clockState;
+    std::unique_ptr<ControllerProcessing> controllerProcessing;
+
     juce::MidiBuffer clockBuffer;
     juce::SpinLock clockLock;
 
