@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -401,5 +402,47 @@ TEST_P (PluginHostTest, HostAutomationChangesTheParameterValueAndText)
 
 INSTANTIATE_TEST_SUITE_P (Builds, PluginHostTest, ::testing::Values (instrumentBuild, controllerBuild),
                           [] (const auto& info) { return std::string (info.param.isInstrument ? "Instrument" : "Controller"); });
+
+//==============================================================================
+TEST (BothBuildsTest, AProjectTellsTheTwoBuildsApart)
+{
+    // A host keeps each plug-in's project state under its class and identifier; both
+    // builds load side by side, and each one's state carries its own plug-in code.
+    std::vector<std::unique_ptr<juce::PluginDescription>> descriptions;
+
+    for (const auto* build : { &instrumentBuild, &controllerBuild })
+    {
+        const auto bundle = findBundle (build->name);
+
+        if (! bundle.isDirectory())
+            GTEST_SKIP() << "bundle not built: " << build->name;
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        juce::VST3PluginFormat().findAllTypesForFile (found, bundle.getFullPathName());
+        ASSERT_EQ (found.size(), 1);
+        descriptions.push_back (std::unique_ptr<juce::PluginDescription> (found.removeAndReturn (0)));
+    }
+
+    const auto& instrument = *descriptions[0];
+    const auto& controller = *descriptions[1];
+    EXPECT_NE (instrument.uniqueId, controller.uniqueId);
+    EXPECT_NE (instrument.deprecatedUid, controller.deprecatedUid);
+    EXPECT_NE (instrument.createIdentifierString(), controller.createIdentifierString());
+    EXPECT_FALSE (instrument.matchesIdentifierString (controller.createIdentifierString()));
+    EXPECT_FALSE (controller.matchesIdentifierString (instrument.createIdentifierString()));
+
+    auto instrumentInstance = createInstance (instrument);
+    auto controllerInstance = createInstance (controller);
+    ASSERT_NE (instrumentInstance, nullptr);
+    ASSERT_NE (controllerInstance, nullptr);
+
+    const auto instrumentState = componentState (*instrumentInstance);
+    const auto controllerState = componentState (*controllerInstance);
+    ASSERT_GE ((int) instrumentState.getSize(), vstwHeaderSize + fxBankHeaderSize);
+    ASSERT_GE ((int) controllerState.getSize(), vstwHeaderSize + fxBankHeaderSize);
+
+    EXPECT_EQ (bigEndianAt (instrumentState, vstwHeaderSize + 16), juce::ByteOrder::bigEndianInt (instrumentBuild.code));
+    EXPECT_EQ (bigEndianAt (controllerState, vstwHeaderSize + 16), juce::ByteOrder::bigEndianInt (controllerBuild.code));
+}
 
 } // namespace
