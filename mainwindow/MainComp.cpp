@@ -212,6 +212,9 @@ void MainComp::layoutPanels()
     if (midiSetupOpen)
         layoutMidiSetup (width, getHeight());
 
+    if (aboutBoxOpen)
+        layoutAboutBox();
+
     if (bankPageShown)
     {
         const auto layout = BankPageLayout::compute (width, s, drawerTop);

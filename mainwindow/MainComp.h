@@ -246,6 +246,7 @@ private:
     // About box (MainCompAbout.cpp)
     void openAboutBox();
     void closeAboutBox();
+    void layoutAboutBox();
     bool handleAboutBoxChange (juce::ChangeBroadcaster* source); // sender 6, while open
 
     //==============================================================================

@@ -1055,6 +1055,144 @@ namespace
     }
 
     //==============================================================================
+    // About box: the product panel (460 x 260, opaque) with room at the left for the
+    // version texts the box draws over it, and the maker's logo (389 x 162).
+    void drawDesktopModule (juce::Graphics& g, juce::Rectangle<float> body)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        g.fillRoundedRectangle (body.translated (3.0f, 5.0f), 9.0f);
+
+        g.setGradientFill (verticalGradient (Palette::graphite, body.getY(), Palette::graphiteBlack, body.getBottom()));
+        g.fillRoundedRectangle (body, 9.0f);
+        g.setColour (Palette::metalMid);
+        g.drawRoundedRectangle (body.reduced (0.5f), 9.0f, 1.0f);
+
+        // An orange strip along the top.
+        g.setColour (Palette::panelOrange);
+        g.fillRect (body.getX() + 8.0f, body.getY() + 8.0f, body.getWidth() - 16.0f, 3.0f);
+
+        const auto lcd = juce::Rectangle<float> (body.getX() + 14.0f, body.getY() + 20.0f, 62.0f, 22.0f);
+        g.setGradientFill (verticalGradient (Palette::lcdTop, lcd.getY(), Palette::lcdBottom, lcd.getBottom()));
+        g.fillRoundedRectangle (lcd, 2.0f);
+        g.setColour (Palette::graphiteDark);
+        g.setFont (boldFont (9.0f));
+        g.drawText ("A 001", lcd.reduced (4.0f, 2.0f), juce::Justification::centredLeft, false);
+
+        for (int led = 0; led < 4; ++led)
+        {
+            g.setColour (led == 1 ? Palette::ledRed : Palette::ledRedOff);
+            g.fillEllipse (body.getRight() - 70.0f + 14.0f * (float) led, body.getY() + 28.0f, 6.0f, 6.0f);
+        }
+
+        // Three rows of knobs.
+        for (int row = 0; row < 3; ++row)
+        {
+            for (int column = 0; column < 5; ++column)
+            {
+                const auto cx = body.getX() + 22.0f + (float) column * ((body.getWidth() - 44.0f) / 4.0f);
+                const auto cy = body.getY() + 62.0f + (float) row * 30.0f;
+                const auto radius = 9.0f;
+
+                g.setGradientFill (juce::ColourGradient (Palette::metalLight, cx - radius, cy - radius,
+                                                         Palette::metalDark, cx + radius, cy + radius, false));
+                g.fillEllipse (cx - radius, cy - radius, radius * 2.0f, radius * 2.0f);
+                g.setColour (juce::Colour (0xff1d2024));
+                g.fillEllipse (cx - 6.5f, cy - 6.5f, 13.0f, 13.0f);
+
+                const auto angle = -2.2f + 0.45f * (float) ((row * 5 + column * 3) % 10);
+                g.setColour (Palette::amberBright);
+                g.drawLine (cx + 1.5f * std::sin (angle), cy - 1.5f * std::cos (angle),
+                            cx + 6.0f * std::sin (angle), cy - 6.0f * std::cos (angle), 1.6f);
+            }
+        }
+    }
+
+    juce::Image makeAboutPanel()
+    {
+        auto image = makeImage (460, 260, false);
+        juce::Graphics g (image);
+
+        g.setGradientFill (verticalGradient (juce::Colour (0xfff1ede6), 0.0f, juce::Colour (0xffd8d2c7), 260.0f));
+        g.fillAll();
+
+        // Fine brushed lines across the face.
+        for (int y = 2; y < 214; y += 3)
+        {
+            g.setColour (juce::Colours::white.withAlpha (y % 2 == 0 ? 0.22f : 0.10f));
+            g.fillRect (0, y, 460, 1);
+        }
+
+        g.setColour (Palette::amberDeep);
+        g.setFont (boldFont (12.0f).withExtraKerningFactor (0.4f));
+        g.drawText ("RIZED DSK", juce::Rectangle<float> (38.0f, 24.0f, 220.0f, 14.0f), juce::Justification::centredLeft, false);
+
+        g.setFont (boldFont (48.0f).withExtraKerningFactor (0.05f));
+        g.setColour (juce::Colours::black.withAlpha (0.18f));
+        g.drawText ("TAVREL", juce::Rectangle<float> (36.0f, 36.0f, 240.0f, 52.0f).translated (1.5f, 2.0f),
+                    juce::Justification::centredLeft, false);
+        g.setColour (Palette::graphiteDark);
+        g.drawText ("TAVREL", juce::Rectangle<float> (36.0f, 36.0f, 240.0f, 52.0f), juce::Justification::centredLeft, false);
+
+        g.setColour (Palette::panelOrange);
+        g.fillRect (38.0f, 90.0f, 150.0f, 3.0f);
+
+        drawDesktopModule (g, { 290.0f, 36.0f, 150.0f, 158.0f });
+
+        // The orange band along the bottom.
+        g.setGradientFill (verticalGradient (Palette::amber, 214.0f, Palette::panelOrange, 260.0f));
+        g.fillRect (0, 214, 460, 46);
+        g.setColour (Palette::amberBright);
+        g.fillRect (0, 214, 460, 1);
+        g.setColour (juce::Colours::white);
+        g.setFont (boldFont (12.0f).withExtraKerningFactor (0.3f));
+        g.drawText ("SOUND EDITOR  +  LIBRARIAN", juce::Rectangle<float> (36.0f, 214.0f, 400.0f, 46.0f),
+                    juce::Justification::centredLeft, false);
+
+        g.setColour (Palette::metalMid);
+        g.drawRect (0, 0, 460, 260, 1);
+        return image;
+    }
+
+    juce::Image makeAboutLogo()
+    {
+        auto image = makeImage (389, 162);
+        juce::Graphics g (image);
+
+        // Emblem: a gate of two amber pillars under an arch, in a dark disc.
+        const auto disc = juce::Rectangle<float> (12.0f, 21.0f, 120.0f, 120.0f);
+        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        g.fillEllipse (disc.translated (2.0f, 3.0f));
+        g.setGradientFill (verticalGradient (Palette::graphite, disc.getY(), Palette::graphiteBlack, disc.getBottom()));
+        g.fillEllipse (disc);
+        g.setColour (Palette::amber);
+        g.drawEllipse (disc.reduced (3.0f), 3.0f);
+
+        juce::Path gate;
+        gate.startNewSubPath (46.0f, 112.0f);
+        gate.lineTo (46.0f, 72.0f);
+        gate.addCentredArc (72.0f, 72.0f, 26.0f, 26.0f, 0.0f, -juce::MathConstants<float>::halfPi,
+                            juce::MathConstants<float>::halfPi, false);
+        gate.lineTo (98.0f, 112.0f);
+        g.setGradientFill (juce::ColourGradient (Palette::amberBright, 40.0f, 50.0f, Palette::amberDeep, 100.0f, 115.0f, false));
+        g.strokePath (gate, juce::PathStrokeType (9.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.fillRect (36.0f, 112.0f, 72.0f, 6.0f);
+
+        g.setFont (boldFont (34.0f).withExtraKerningFactor (0.02f));
+        g.setColour (juce::Colours::black.withAlpha (0.5f));
+        g.drawText ("MARLOWGATE", juce::Rectangle<float> (148.0f, 46.0f, 240.0f, 48.0f).translated (1.5f, 2.0f),
+                    juce::Justification::centredLeft, false);
+        g.setColour (Palette::edgeLight);
+        g.drawText ("MARLOWGATE", juce::Rectangle<float> (148.0f, 46.0f, 240.0f, 48.0f), juce::Justification::centredLeft, false);
+
+        g.setColour (Palette::amber);
+        g.fillRect (150.0f, 96.0f, 232.0f, 2.0f);
+        g.setFont (boldFont (12.0f).withExtraKerningFactor (0.5f));
+        g.setColour (Palette::edgeLight.withAlpha (0.85f));
+        g.drawText ("AUDIO SOFTWARE", juce::Rectangle<float> (150.0f, 100.0f, 232.0f, 18.0f), juce::Justification::centredLeft, false);
+        return image;
+    }
+
+    //==============================================================================
     struct Picture
     {
         const char* fileName;
@@ -1098,6 +1236,8 @@ namespace
             { "library_button_cap.png",      [] { return makeLibraryButtonCap (false); } },
             { "library_button_cap_hover.png", [] { return makeLibraryButtonCap (true); } },
             { "category_button.png",         makeCategoryButton },
+            { "about_panel.png",             makeAboutPanel },
+            { "about_logo.png",              makeAboutLogo },
         };
     }
 
