@@ -308,6 +308,18 @@ void MidiCntrState::removeStateListener (stateListener* listener)
     stateListeners.removeAllInstancesOf (listener);
 }
 
+int MidiCntrState::getNumCntrStateListeners() const
+{
+    const juce::ScopedLock sl (midiLock);
+    return cntrStateListeners.size();
+}
+
+int MidiCntrState::getNumStateListeners() const
+{
+    const juce::ScopedLock sl (midiLock);
+    return stateListeners.size();
+}
+
 //==============================================================================
 void MidiCntrState::sendNrpnCached (int nrpn, int value, int delayMs, double samplesPerSecond)
 {

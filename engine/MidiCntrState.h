@@ -123,6 +123,10 @@ public:
     void addStateListener (stateListener* listener);
     void removeStateListener (stateListener* listener);
 
+    /** How many listeners of each kind are registered (an editor leaves none behind). */
+    int getNumCntrStateListeners() const;
+    int getNumStateListeners() const;
+
     /** The engine's MIDI lock (re-entrant): the synthesizer-note buffer, the note table,
         the processor's host-MIDI section and listener registration.
     */

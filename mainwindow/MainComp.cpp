@@ -813,10 +813,47 @@ void MainComp::showFileMenu()
 
 void MainComp::loadSingleProgram()
 {
+    juce::Component::SafePointer<MainComp> safeThis (this);
+    const auto loaded = fileMan.loadSingleProgram();
+
+    if (safeThis == nullptr || ! loaded || fileMan.program == nullptr)
+        return;
+
+    // A short program is zero-filled to a whole record.
+    juce::Array<juce::uint8> bytes;
+    bytes.insertMultiple (0, 0, 256);
+    const auto& data = fileMan.program->programData;
+    std::copy_n (data.begin(), juce::jmin (256, data.size()), bytes.begin());
+
+    getEngine().storeProgram (false, 0, 0, bytes.getRawDataPointer(), bytes.size());
+}
+
+juce::MemoryBlock MainComp::makeEditBufferDump (const juce::Array<juce::uint8>& bytes)
+{
+    SYN_Program program;
+    program.setRawData (bytes.getRawDataPointer(), bytes.size());
+    return program.createEditBufferDump();
 }
 
 void MainComp::saveEditBuffer()
 {
+    // The file is made from the program as it is when the user chose the item.
+    const auto bytes = getEngine().getEditBufferCopy();
+    auto name = juce::File::createLegalFileName (getEditBufferName().trim());
+
+    if (name.isEmpty())
+        name = "Program";
+
+    juce::Component::SafePointer<MainComp> safeThis (this);
+    const auto chosen = fileMan.browse (FileMan::saveAction, FileMan::saveOffset + FileMan::singleProgramFile, name);
+
+    if (safeThis == nullptr || ! chosen)
+        return;
+
+    const juce::File file (fileMan.chosenPath);
+
+    if (! MidiCntrState::writeBlockToFile (makeEditBufferDump (bytes), file))
+        FileMan::showMessage ("Save Program", "The program could not be saved to " + file.getFullPathName() + ".");
 }
 
 void MainComp::showSendMenu()
@@ -865,10 +902,6 @@ void MainComp::sendEditBufferToSynth()
 {
     // The synthesizer takes the program as an edit-buffer dump, so it sounds as shown.
     auto& engine = getEngine();
-    const auto bytes = engine.getEditBufferCopy();
-
-    SYN_Program program;
-    program.setRawData (bytes.getRawDataPointer(), bytes.size());
-    const auto dump = program.createEditBufferDump();
+    const auto dump = makeEditBufferDump (engine.getEditBufferCopy());
     engine.getPorts().sendSysex (dump.getData(), (int) dump.getSize());
 }

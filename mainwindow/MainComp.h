@@ -5,6 +5,7 @@
 #include "controls/QonsBut.h"
 #include "engine/CntrEvent.h"
 #include "engine/EngineListeners.h"
+#include "library/FileMan.h"
 #include "BankPageLayout.h"
 #include "WinMovCan.h"
 
@@ -183,6 +184,14 @@ private:
     void showSendMenu();
     void loadSingleProgram();
     void saveEditBuffer();
+
+public:
+    /** A program as one 298-byte edit-buffer dump: what Send transmits and what a saved
+        program file holds.
+    */
+    static juce::MemoryBlock makeEditBufferDump (const juce::Array<juce::uint8>& program);
+
+private:
     void sendEditBufferToSynth();
     void setView (int viewCode);
     QonsBut* findTopBarButton (int commandId) const;
@@ -251,6 +260,7 @@ private:
 
     //==============================================================================
     TavrelAudioProcessor* processor = nullptr;
+    FileMan fileMan;
 
     // Sound editor, zoomed view and top bar
     std::unique_ptr<AppBar> topBar;

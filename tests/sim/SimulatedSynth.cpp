@@ -414,6 +414,11 @@ void SimulatedSynth::receiveSysex (const juce::uint8* data, int size)
         {
             reply = makeEditBufferDump (editBuffer);
         }
+        else if (data[3] == 0x03 && size == 298)
+        {
+            // An edit-buffer dump from the editor becomes the sound being played.
+            editBuffer = unpack (data + 4);
+        }
     }
 
     if (! reply.empty())

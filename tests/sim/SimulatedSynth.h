@@ -20,7 +20,8 @@
       F0 01 25 05 bank prog F7 with the 300-byte program dump of that slot (bank 0..2)
       F0 01 25 06 F7           with the 298-byte edit-buffer dump
     packing records with its own packer (pack / unpack below, written apart from the
-    product's). It applies controllers 99, 98, 6 and 38 with its own registers: controller
+    product's). It takes a 298-byte edit-buffer dump (F0 01 25 03 ...) into its edit
+    buffer. It applies controllers 99, 98, 6 and 38 with its own registers: controller
     38 applies the value (6 as high part, 38 as low part) to the number 99/98 name, and the
     (number, value) pair is logged, so a test sees which parameter a value landed on.
     NRPN 384..406 also change its global bytes. Bank select and program change make a slot
