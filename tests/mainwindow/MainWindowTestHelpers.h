@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorTestHelpers.h"
+#include "MainWindowTestFixture.h"
 
 #include "controls/EditorPanel.h"
 #include "controls/QonsCont.h"
@@ -22,28 +22,24 @@ namespace MainWindowTest
         return juce::File (TAVREL_BINARY_DIR).getChildFile ("editor-renders");
     }
 
-    class WindowFixture : public Fixture
+    /** The editor on the desktop in a window of its own, as a host shows it, so clicks
+        travel the real way from the window down.
+    */
+    class WindowFixture : public MainWindowFixture
     {
     protected:
         void TearDown() override
         {
-            MenuRunner::setScript ({});
             FileMan::setScript ({});
             closeEditor();
-            Fixture::TearDown();
+            MainWindowFixture::TearDown();
         }
 
         void openEditor (int width = 1148, int height = 700)
         {
-            processor->editorWidth = width;
-            processor->editorHeight = height;
-            editor.reset (dynamic_cast<TavrelAudioProcessorEditor*> (processor->createEditorIfNeeded()));
-            ASSERT_NE (editor, nullptr);
-            main = editor->getMainComp();
-            ASSERT_NE (main, nullptr);
+            closeEditor();
+            MainWindowFixture::openEditor (width, height);
 
-            // On the desktop inside a window of its own, as a host shows it, so clicks
-            // travel the real way from the window down.
             window = std::make_unique<juce::Component>();
             window->setSize (editor->getWidth(), editor->getHeight());
             window->addAndMakeVisible (*editor);
@@ -56,9 +52,8 @@ namespace MainWindowTest
             if (window != nullptr)
                 window->removeFromDesktop();
 
-            editor.reset();
+            MainWindowFixture::closeEditor();
             window.reset();
-            main = nullptr;
         }
 
         /** A left click at a point of a component, sent through the editor's window. */
@@ -122,8 +117,6 @@ namespace MainWindowTest
         QonsCont& control (int index)    { return *main->getEditorPanel().getControl (index); }
 
         std::unique_ptr<juce::Component> window;
-        std::unique_ptr<TavrelAudioProcessorEditor> editor;
-        MainComp* main = nullptr;
         juce::StringArray lastMenuTexts;
         juce::StringArray messages;
         juce::int64 mouseTime = juce::Time::currentTimeMillis();
