@@ -7,6 +7,7 @@
 #include "Envel.h"
 #include "LCD_Comp.h"
 #include "QonsBut.h"
+#include "TavrelLookAndFeel.h"
 #include "engine/processor/TavrelAudioProcessor.h"
 
 namespace
@@ -104,7 +105,9 @@ void EditorPanel::setScale (float newScale)
         envelopes.getUnchecked (i)->setBounds (scaled (envelopeBounds[i], scale));
     }
 
-    sequencerButton->fontHeight = 12.0f * scale;
+    // The caption keeps a margin of 3 units at each end and a fifth of the height.
+    sequencerButton->fontHeight = TavrelLookAndFeel::fitTextHeight (sequencerButton->caption, 12.0f * scale,
+                                                                    90.0f * scale, 19.2f * scale);
     sequencerButton->setBounds (scaled (sequencerButtonBounds, scale));
 
     programDisplay->setBounds (scaled (programDisplayBounds, scale));
@@ -178,6 +181,52 @@ void EditorPanel::mouseDown (const juce::MouseEvent& event)
     }
 }
 
+juce::GlyphArrangement EditorPanel::placeTitle (int section) const
+{
+    juce::GlyphArrangement glyphs;
+
+    if (! juce::isPositiveAndBelow (section, sectionCount))
+        return glyphs;
+
+    const auto& box = sections[(size_t) section];
+    const juce::String title (box.title);
+    const auto s = scale;
+    const auto preferred = 14.0f * s;
+
+    // The strip above the section's controls, up to the first control on the title's line.
+    const auto left = (float) (box.x + 8);
+    const auto top = (float) (box.y + 2), bottom = (float) (box.y + 20);
+    auto right = (float) (box.x + box.w - 8);
+
+    for (auto* control : controls)
+    {
+        const auto& area = control->designBounds;
+
+        if (control->section == section && control->isVisible() && area.getY() < bottom
+             && area.getBottom() > top && area.getX() >= left)
+            right = juce::jmin (right, area.getX() - 4.0f);
+    }
+
+    // Whole pixels, so that the room never reaches into a control's truncated bounds.
+    const auto roomBottom = std::floor (bottom * s);
+    const juce::Rectangle<float> room (left * s, top * s, (right - left) * s, roomBottom - top * s);
+    const auto height = TavrelLookAndFeel::fitTextHeight (title, preferred, room.getWidth(), room.getHeight(),
+                                                          juce::Font::bold);
+
+    if (std::abs (height - preferred) < 0.01f)
+    {
+        glyphs.addLineOfText (TavrelLookAndFeel::arial (preferred, juce::Font::bold), title,
+                              (float) (int) ((float) (box.x + 8) * s), (float) (int) ((float) (box.y + 16) * s));
+        return glyphs;
+    }
+
+    glyphs.addCurtailedLineOfText (TavrelLookAndFeel::arial (height, juce::Font::bold), title, 0.0f, 0.0f,
+                                   room.getWidth() + 1.0f, false);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), room.getX(), room.getY(), room.getWidth(), room.getHeight(),
+                          juce::Justification::centredLeft);
+    return glyphs;
+}
+
 void EditorPanel::paint (juce::Graphics& g)
 {
     const auto s = scale;
@@ -211,13 +260,9 @@ void EditorPanel::paint (juce::Graphics& g)
     }
 
     g.setColour (juce::Colours::white);
-    g.setFont (juce::Font ("Arial", 14.0f * s, juce::Font::bold));
 
     for (int i = 0; i < sectionCount; ++i)
-    {
-        auto& box = sections[(size_t) i];
-        g.drawSingleLineText (box.title, (int) ((float) (box.x + 8) * s), (int) ((float) (box.y + 16) * s));
-    }
+        placeTitle (i).draw (g);
 
     if (topLogo.isValid())
         g.drawImage (topLogo, scaled (topLogoBounds, s).toFloat());

@@ -71,6 +71,11 @@ public:
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
 
+    /** A section's title as paint draws it, in pixels of the panel: at its design place,
+        or, at small scales, grown in the strip above the section's controls.
+    */
+    juce::GlyphArrangement placeTitle (int section) const;
+
     /** Sends the edits of a dragged envelope graph, or asks for its section's zoom. */
     void envelopeChanged (Envel& envelope);
 

@@ -319,11 +319,7 @@ QonsCont::PlacedText QonsCont::placeText (const juce::String& text, float design
     // Below the legible height a text grows as far as its room allows; a text wider
     // than its room shrinks until it fits, a value no further than the legible height
     // (beyond that it is shortened with an ellipsis).
-    auto height = juce::jmin (juce::jmax (preferred, legibleTextHeight), roomArea.getHeight());
-    const auto width = TavrelLookAndFeel::arial (height).getStringWidthFloat (text);
-
-    if (width > roomArea.getWidth())
-        height *= roomArea.getWidth() / width;
+    auto height = TavrelLookAndFeel::fitTextHeight (text, preferred, roomArea.getWidth(), roomArea.getHeight());
 
     if (shortenToFit)
         height = juce::jmax (height, juce::jmin (preferred, legibleTextHeight));

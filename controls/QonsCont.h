@@ -80,7 +80,7 @@ public:
     /** Texts are grown to this height in pixels when the display scale makes them
         smaller, as far as they fit in their place inside the control.
     */
-    static constexpr float legibleTextHeight = 9.0f;
+    static constexpr float legibleTextHeight = TavrelLookAndFeel::legibleTextHeight;
 
     /** A text as paint draws it, in pixels of the control. */
     struct PlacedText

@@ -53,3 +53,15 @@ juce::Typeface::Ptr TavrelLookAndFeel::getTypefaceForFont (const juce::Font& fon
 
     return juce::LookAndFeel_V4::getTypefaceForFont (font);
 }
+
+float TavrelLookAndFeel::fitTextHeight (const juce::String& text, float scaledHeight, float placeWidth,
+                                        float placeHeight, int styleFlags)
+{
+    auto height = juce::jmin (juce::jmax (scaledHeight, legibleTextHeight), placeHeight);
+    const auto width = arial (height, styleFlags).getStringWidthFloat (text);
+
+    if (width > placeWidth && width > 0.0f)
+        height *= placeWidth / width;
+
+    return juce::jmax (0.0f, height);
+}

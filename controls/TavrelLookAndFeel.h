@@ -27,6 +27,18 @@ public:
     /** A font of the family that the program's texts are drawn in. */
     static juce::Font arial (float height, int styleFlags = juce::Font::plain);
 
+    /** Texts are grown to this height in pixels when the display scale makes them
+        smaller, as far as they fit in their place.
+    */
+    static constexpr float legibleTextHeight = 9.0f;
+
+    /** The height for a text whose design height at the current scale is `scaledHeight`,
+        in a place of the given pixel size: grown towards the legible height as far as the
+        place's height allows, then shrunk until the text fits the place's width.
+    */
+    static float fitTextHeight (const juce::String& text, float scaledHeight, float placeWidth,
+                                float placeHeight, int styleFlags = juce::Font::plain);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrelLookAndFeel)
 };

@@ -125,7 +125,21 @@ TEST_F (EditorPanelTest, ScalingMultipliesEveryBoundAndTruncates)
         }
 
         EXPECT_EQ (panel->getSequencerButton().getBounds(), scaled ({ 910, 20, 96, 24 }, s));
-        EXPECT_FLOAT_EQ (panel->getSequencerButton().fontHeight, 12.0f * s);
+
+        // From the small default size up the caption keeps its design height; below it,
+        // it grows towards the legible height as far as the button allows.
+        const auto captionHeight = panel->getSequencerButton().fontHeight;
+
+        if (s >= 975.0f / 1148.0f)
+        {
+            EXPECT_FLOAT_EQ (captionHeight, 12.0f * s);
+        }
+        else
+        {
+            EXPECT_GT (captionHeight, 12.0f * s);
+            EXPECT_LE (captionHeight, 9.0f);
+        }
+
         EXPECT_EQ (panel->getProgramDisplay().getBounds(), scaled ({ 674, 90, 180, 43 }, s));
         EXPECT_FLOAT_EQ (panel->getProgramDisplay().scale, s);
     }
