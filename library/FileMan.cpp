@@ -146,9 +146,20 @@ juce::MemoryBlock FileMan::readFileData (const juce::String& path)
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
 
-    if (file.existsAsFile())
-        file.loadFileAsData (bytes);
+    if (! file.existsAsFile())
+        return bytes;
 
+    // One read into a block of the file's size: the framework's loadFileAsData grows its
+    // block as it goes, which costs a lot for a large library.
+    juce::FileInputStream in (file);
+    const auto size = in.openedOk() ? in.getTotalLength() : 0;
+
+    if (size <= 0 || size > (juce::int64) std::numeric_limits<int>::max())
+        return bytes;
+
+    bytes.setSize ((size_t) size, false);
+    const auto read = in.read (bytes.getData(), (int) size);
+    bytes.setSize ((size_t) juce::jmax (0, read), false);
     return bytes;
 }
 

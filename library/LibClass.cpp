@@ -88,7 +88,7 @@ void LibClass::loadDefaultLibrary()
     file.loadFileAsData (content);
 
     if (content.getSize() >= (size_t) QonsFile::minimumLibraryFileSize)
-        list.records = QonsFile::readLibraryFile (content);
+        list.records = QonsFile::readLibraryFile (std::move (content));
 
     list.modified = false;
     list.setFilterMode (0);

@@ -445,9 +445,8 @@ void Plugin_Bank::loadFile (int dialogType)
     const auto data = fileMan.readFileData (fileMan.chosenPath);
     const bool isBank = dialogType == FileMan::presetBankFile;
     const int expectedSize = isBank ? HostStateBlocks::bankBlobSize : HostStateBlocks::presetBlobSize;
-    const auto tag = isBank ? HostStateBlocks::getBankHeader() : HostStateBlocks::getPresetHeader();
 
-    if ((int) data.getSize() != expectedSize || ! startsWithTag (data, tag))
+    if (! isPresetFileContent (data, isBank))
     {
         FileMan::showMessage (isBank ? "Not a preset bank file" : "Not a preset file",
                               "\"" + file.getFileName() + "\" is not a " + (isBank ? "preset bank" : "preset")
@@ -489,6 +488,13 @@ void Plugin_Bank::saveFile (int dialogType, const juce::String& defaultName)
 
     // Saving a preset stores the edit buffer into the current slot first.
     notifyHost();
+}
+
+bool Plugin_Bank::isPresetFileContent (const juce::MemoryBlock& data, bool isBank)
+{
+    const int expectedSize = isBank ? HostStateBlocks::bankBlobSize : HostStateBlocks::presetBlobSize;
+    const auto tag = isBank ? HostStateBlocks::getBankHeader() : HostStateBlocks::getPresetHeader();
+    return (int) data.getSize() == expectedSize && startsWithTag (data, tag);
 }
 
 //==============================================================================

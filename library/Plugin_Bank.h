@@ -70,6 +70,11 @@ public:
     */
     void selectCurrentPreset();
 
+    /** True for the exact content of a preset-bank file (33050 bytes) or a preset file
+        (285 bytes) with its tag. Works on a byte block alone.
+    */
+    static bool isPresetFileContent (const juce::MemoryBlock& data, bool isBank);
+
     void addMenuItem (int id, const juce::String& text);
 
     /** Shows the pending menu at the component and returns the chosen id (0: none). */

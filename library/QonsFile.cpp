@@ -174,14 +174,16 @@ juce::MemoryBlock QonsFile::makeLibraryFile (const juce::MemoryBlock& libraryRec
     return content;
 }
 
-juce::MemoryBlock QonsFile::readLibraryFile (const juce::MemoryBlock& content)
+juce::MemoryBlock QonsFile::readLibraryFile (juce::MemoryBlock content)
 {
     if (content.getSize() < (size_t) minimumLibraryFileSize)
         return {};
 
+    // In place: a large library is moved once, never copied into a new block.
     const auto numRecords = (content.getSize() - (size_t) headerSize) / (size_t) LibraryRecords::recordSize;
-    return juce::MemoryBlock (static_cast<const char*> (content.getData()) + headerSize,
-                              numRecords * (size_t) LibraryRecords::recordSize);
+    content.removeSection (0, (size_t) headerSize);
+    content.setSize (numRecords * (size_t) LibraryRecords::recordSize, false);
+    return content;
 }
 
 bool QonsFile::saveLibraryToFile (const juce::String& path)

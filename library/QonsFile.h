@@ -85,7 +85,7 @@ public:
     /** The records of a library file's content: floor((size - 13) / 256) records from
         offset 13, as they are; none for fewer than 269 bytes.
     */
-    static juce::MemoryBlock readLibraryFile (const juce::MemoryBlock& content);
+    static juce::MemoryBlock readLibraryFile (juce::MemoryBlock content);
 
     /** A library file's content for the records. */
     static juce::MemoryBlock makeLibraryFile (const juce::MemoryBlock& records);
