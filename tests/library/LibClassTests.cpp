@@ -244,6 +244,11 @@ namespace
         answerOk();
         EXPECT_EQ (getRecordName (list().records, 0).trimEnd(), "Lib 0");
 
+        // Count codes outside the labels change no label.
+        for (int value : { -3, 26, 27, 500 })
+            view->fileListChanged (QonsFile::listRebuilt, value);
+        EXPECT_EQ (view->getCategories().getCountLabel (26).getText(), "Size: 3");
+
         // Delete with a selection removes exactly that record.
         click (list(), { 100, 34 + 10 });
         press (LibButId::remove);

@@ -325,4 +325,24 @@ namespace
             list.mouseWheelMove (makeMouseEvent (list, { 100, 10 }), { 0.0f, -1.0f, false, false, false });
         EXPECT_EQ (list.topRow, 113);
     }
+
+    TEST_F (PresetBankTest, AViewDeletedDuringItsDialogIsNotTouchedAfterwards)
+    {
+        const auto target = makeTempFolder().getChildFile ("gone.fxb");
+
+        FileMan::Script script;
+        script.chooseFile = [&] (const FileMan::DialogRequest&)
+        {
+            view.reset();      // the host closes the editor while the dialog is open
+            return target;
+        };
+        FileMan::setScript (script);
+
+        menuAnswers.add (Plugin_Bank::savePresetBankFile);
+        auto* save = &view->getButton (1);
+        save->notifyClicked();
+
+        EXPECT_EQ (view, nullptr);
+        EXPECT_FALSE (target.exists());
+    }
 }
