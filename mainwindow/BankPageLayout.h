@@ -10,7 +10,7 @@
     is in the page's own pixels.
 
     The children keep their designed pixel sizes and spacing, centred on the window,
-    while they fit. In a window too narrow or too low for that (below about 818 pixels
+    while they fit. In a window too narrow or too low for that (below 817 pixels
     wide) the whole group shrinks by controlScale and is centred, so every control stays
     inside the page; the program list still shows whole rows of 26 pixels.
 */

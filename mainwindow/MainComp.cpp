@@ -18,6 +18,7 @@ namespace
     constexpr int designWidth = 1148;
     constexpr int designHeight = 700;
     constexpr int topBarHeight = 23;
+    constexpr int designDrawerTop = 680;    // the closed keyboard drawer's top edge
 
     constexpr int viewSoundEditor = 97;
     constexpr int viewSequencer = 98;
@@ -234,7 +235,10 @@ void MainComp::layoutPanels()
 
     if (currentView == viewSequencer)
     {
-        layoutSequencerPage (s, width, drawerTop - topBarHeight);
+        // The top bar keeps its height at every width, so below the design width the
+        // page gets a little less than s of its design height: it is scaled to fit it.
+        const auto pageScale = juce::jmin (s, (float) (drawerTop - topBarHeight) / (float) (designDrawerTop - topBarHeight));
+        layoutSequencerPage (pageScale, width, drawerTop - topBarHeight);
         layoutEditorThumbnail (s);
     }
 
