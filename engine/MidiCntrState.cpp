@@ -42,6 +42,7 @@ MidiCntrState::MidiCntrState (Options options)
 
 MidiCntrState::~MidiCntrState()
 {
+    bankTransmitter.reset();
     stopIncoming();
     removeAllChangeListeners();
 
@@ -205,6 +206,25 @@ void MidiCntrState::stopIncoming()
 
     if (midiPorts != nullptr)
         midiPorts->closeInput();
+}
+
+bool MidiCntrState::startBankTransmit (int firstBank, bool allBanks)
+{
+    if (bankTransmitter == nullptr)
+        bankTransmitter = std::make_unique<BankTransmitter> (*this);
+
+    return bankTransmitter->start (firstBank, allBanks);
+}
+
+void MidiCntrState::stopBankTransmit()
+{
+    if (bankTransmitter != nullptr)
+        bankTransmitter->stop();
+}
+
+bool MidiCntrState::isTransmittingBank() const noexcept
+{
+    return bankTransmitter != nullptr && bankTransmitter->isRunning();
 }
 
 Bank_Program* MidiCntrState::getBank (int bank) const noexcept

@@ -7,6 +7,7 @@
 #include "model/ParamInfoTable.h"
 #include "model/ParDes.h"
 
+#include "BankTransmitter.h"
 #include "BoundedWordQueue.h"
 #include "CntrEvent.h"
 #include "EngineListeners.h"
@@ -176,6 +177,21 @@ public:
 
     /** Sets the channel (1..16; others are clamped) and empties the NRPN cache. */
     void setMidiChannel (int channel);
+
+    //==============================================================================
+    // Bank transmission (message thread)
+
+    /** Sends bank mirror firstBank (allBanks: and every bank after it up to C) to the
+        synthesizer as paced program dumps, posting event 37 per dump and 25 at the end
+        (BankTransmitter). Returns false, sending nothing, when no output port is open or
+        the bank is outside 0..2. Runs while transferBusy is set in a transmit mode.
+    */
+    bool startBankTransmit (int firstBank, bool allBanks);
+
+    /** Stops a transmission at once; what was sent stays sent. */
+    void stopBankTransmit();
+
+    bool isTransmittingBank() const noexcept;
 
     //==============================================================================
     // Incoming MIDI (MIDI input thread)
@@ -378,6 +394,9 @@ private:
     mutable juce::CriticalSection bankLock;
     juce::OwnedArray<Bank_Program> banks;
     std::unique_ptr<Bank_Program> presetBank;
+
+    // Reads the banks, so it goes before them.
+    std::unique_ptr<BankTransmitter> bankTransmitter;
 
     mutable juce::CriticalSection midiLock;
     juce::Array<MidiCntrStateListener*> cntrStateListeners;

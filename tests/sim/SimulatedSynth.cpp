@@ -414,6 +414,11 @@ void SimulatedSynth::receiveSysex (const juce::uint8* data, int size)
         {
             reply = makeEditBufferDump (editBuffer);
         }
+        else if (data[3] == 0x02 && size == 300 && data[4] <= 2 && data[5] <= 127)
+        {
+            // A program dump writes the slot it names; the synthesizer does not answer.
+            banks[(size_t) (data[4] * 128 + data[5])] = unpack (data + 6);
+        }
         else if (data[3] == 0x03 && size == 298)
         {
             // An edit-buffer dump from the editor becomes the sound being played.

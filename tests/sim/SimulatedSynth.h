@@ -19,6 +19,8 @@
       F0 01 25 0E F7           with a global dump of numGlobalValues values (nibbles, low first)
       F0 01 25 05 bank prog F7 with the 300-byte program dump of that slot (bank 0..2)
       F0 01 25 06 F7           with the 298-byte edit-buffer dump
+    and takes a 300-byte program dump (F0 01 25 02 bank prog ...) into that slot of its
+    banks, without answer.
     packing records with its own packer (pack / unpack below, written apart from the
     product's). It takes a 298-byte edit-buffer dump (F0 01 25 03 ...) into its edit
     buffer. It applies controllers 99, 98, 6 and 38 with its own registers: controller

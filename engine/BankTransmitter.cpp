@@ -1,0 +1,87 @@
+#include "BankTransmitter.h"
+
+#include "MidiCntrState.h"
+#include "model/ProgramRecord.h"
+
+BankTransmitter::BankTransmitter (MidiCntrState& engineToUse)
+    : engine (engineToUse)
+{
+}
+
+BankTransmitter::~BankTransmitter()
+{
+    stopTimer();
+}
+
+bool BankTransmitter::start (int firstBank, bool allBanks)
+{
+    stop();
+
+    if (! juce::isPositiveAndBelow (firstBank, 3) || ! engine.getPorts().isOutputOpen())
+        return false;
+
+    bank = firstBank;
+    lastBank = allBanks ? 2 : firstBank;
+    program = 0;
+    running = true;
+
+    sendNext();
+
+    if (running)
+        startTimer (tickMs);
+
+    return true;
+}
+
+void BankTransmitter::stop()
+{
+    stopTimer();
+    running = false;
+}
+
+bool BankTransmitter::shouldContinue() const
+{
+    const auto mode = engine.transferMode.load();
+
+    return engine.transferBusy.load()
+        && (mode == TransferMode::transmitOneBank || mode == TransferMode::transmitAllBanks);
+}
+
+void BankTransmitter::timerCallback()
+{
+    if (! shouldContinue())
+    {
+        stop();
+        return;
+    }
+
+    // Wrap-safe: the counter's difference is what counts.
+    if (juce::Time::getMillisecondCounter() - lastSendMs < (juce::uint32) minimumSpacingMs)
+        return;
+
+    sendNext();
+}
+
+void BankTransmitter::sendNext()
+{
+    const auto record = engine.getProgramCopy (bank, program);
+    const auto dump = ProgramRecord::createProgramDump (record.getRawDataPointer(), bank, program);
+
+    engine.getPorts().sendSysex (dump.getData(), (int) dump.getSize());
+
+    // Taken after the send, so the next dump's time stamp lies at least the spacing
+    // after this one's.
+    lastSendMs = juce::Time::getMillisecondCounter();
+    engine.postEvent (EventType::bankReceiveProgress, 0, bank, program);
+
+    if (++program < ProgramRecord::numSlots)
+        return;
+
+    program = 0;
+
+    if (++bank <= lastBank)
+        return;
+
+    stop();
+    engine.postEvent (EventType::bankTransferEnded, 0, 0, 0);
+}
