@@ -1,0 +1,280 @@
+#include "BankTestHelpers.h"
+
+using namespace BankTest;
+
+namespace
+{
+    const juce::String noOutputText ("NO MIDI OUTPUT PORT OPEN: NOTHING SENT");
+    const juce::String noAnswerText ("NO ANSWER FROM THE SYNTHESIZER");
+    const juce::String onlineText ("SYN:  RIZED DSK ON-LINE");
+
+    juce::StringArray slotTexts (int firstBank, int lastBank)
+    {
+        juce::StringArray texts;
+
+        for (int bank = firstBank; bank <= lastBank; ++bank)
+            for (int program = 1; program <= 128; ++program)
+                texts.add (juce::String::charToString ((juce::juce_wchar) ('A' + bank)) + ":" + juce::String (program));
+
+        return texts;
+    }
+
+    /** The main component gets the engine's events one at a time from the test, so the
+        overlay's text can be read after each of them.
+    */
+    class BankTransferTest : public BankFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            BankFixture::SetUp();
+            engine().removeCntrStateListener (main);
+            deliverEvents();
+            openBankPage();
+        }
+
+        void deliverEvents()
+        {
+            for (auto word : engine().eventList.takeAll())
+            {
+                main->handleCntrEvent (word);
+
+                if (CntrEventWord::getType (word) == EventType::bankReceiveProgress)
+                    if (auto* overlay = main->getTransferOverlay())
+                        texts.add (overlay->label->getText());
+            }
+        }
+
+        bool runUntil (std::function<bool()> condition, int timeoutMs)
+        {
+            return pumpUntil ([this, condition] { deliverEvents(); return condition(); }, timeoutMs);
+        }
+
+        bool runUntilOverlayCloses (int timeoutMs)
+        {
+            return runUntil ([this] { return main->getTransferOverlay() == nullptr; }, timeoutMs);
+        }
+
+        void startFromMidiMenu (int itemId)
+        {
+            scriptMenuChoices ({ itemId });
+            pressPageButton (main->getBankPage()->midiButton);
+        }
+
+        void pressCancel()
+        {
+            auto* overlay = main->getTransferOverlay();
+            ASSERT_NE (overlay, nullptr);
+            click (*overlay->cancelButton);
+        }
+
+        void expectIdle()
+        {
+            EXPECT_EQ (main->getTransferOverlay(), nullptr);
+            EXPECT_FALSE (engine().transferBusy.load());
+            EXPECT_FALSE (engine().bankReceiving.load());
+            EXPECT_EQ (engine().transferMode.load(), (int) TransferMode::idle);
+            EXPECT_FALSE (engine().isTransmittingBank());
+        }
+
+        juce::String statusText() const    { return main->getTopBar().getStatusLine().text; }
+
+        juce::StringArray texts;
+    };
+}
+
+TEST_F (BankTransferTest, ReceivingBankBMirrorsTheSynthesizersBankAndShowsEverySlot)
+{
+    const auto bankA = mirror (0, 5);
+    startFromMidiMenu (2);
+
+    ASSERT_NE (main->getTransferOverlay(), nullptr);
+    EXPECT_TRUE (main->getTransferOverlay()->isCurrentlyModal());
+    EXPECT_EQ (engine().transferMode.load(), (int) TransferMode::receiveOneBank);
+    EXPECT_EQ (main->getBankPage()->programList.listArg, 1) << "the page shows the bank being received";
+
+    ASSERT_TRUE (runUntilOverlayCloses (10000));
+    expectIdle();
+
+    EXPECT_EQ (texts, slotTexts (1, 1));
+
+    for (int p = 0; p < 128; ++p)
+        ASSERT_EQ (mirror (1, p), theirs (1, p)) << "program " << p;
+
+    EXPECT_EQ (mirror (0, 5), bankA) << "other banks stay as they were";
+    EXPECT_EQ (listName (99), engine().getBank (1)->getProgramName (99));
+}
+
+TEST_F (BankTransferTest, ReceivingAllBanksRunsFromAThroughC)
+{
+    startFromMidiMenu (200);
+
+    ASSERT_FALSE (programRequests().empty() && ! runUntil ([this] { return ! programRequests().empty(); }, 2000));
+    EXPECT_EQ (programRequests().front(), (std::vector<juce::uint8> { 0xf0, 0x01, 0x25, 0x05, 0x00, 0x00, 0xf7 }));
+
+    ASSERT_TRUE (runUntilOverlayCloses (20000));
+    expectIdle();
+    EXPECT_EQ (texts, slotTexts (0, 2));
+
+    for (int bank = 0; bank < 3; ++bank)
+        for (int p = 0; p < 128; ++p)
+            ASSERT_EQ (mirror (bank, p), theirs (bank, p)) << "bank " << bank << " program " << p;
+}
+
+TEST_F (BankTransferTest, TransmittingBankAWritesTheSynthesizersBankAtACablesPace)
+{
+    {
+        // Bank A of the mirror differs from the synthesizer's until it is sent.
+        const juce::ScopedLock sl (engine().getBankLock());
+        engine().getBank (0)->loadFactoryBank (2);
+    }
+
+    driver->clearSent();
+    startFromMidiMenu (100);
+
+    ASSERT_NE (main->getTransferOverlay(), nullptr);
+    EXPECT_EQ (engine().transferMode.load(), (int) TransferMode::transmitOneBank);
+
+    ASSERT_TRUE (runUntilOverlayCloses (30000));
+    expectIdle();
+    EXPECT_EQ (texts, slotTexts (0, 0));
+
+    const auto dumps = sentProgramDumps();
+    ASSERT_EQ (dumps.size(), 128u);
+
+    for (size_t i = 1; i < dumps.size(); ++i)
+        ASSERT_GE (dumps[i].dueMs - dumps[i - 1].dueMs, 150.0) << "dump " << i;
+
+    ASSERT_TRUE (synth->waitUntilIdle());
+
+    for (int p = 0; p < 128; ++p)
+        ASSERT_EQ (theirs (0, p), mirror (0, p)) << "program " << p;
+
+    EXPECT_TRUE (programRequests().empty()) << "a transmission asks nothing";
+}
+
+TEST_F (BankTransferTest, CancelHalfWayThroughAReceiveStopsTheRequests)
+{
+    synth->setReplyDelayMs (15);
+    startFromMidiMenu (2);
+
+    ASSERT_TRUE (runUntil ([this] { return texts.size() >= 20; }, 10000));
+    pressCancel();
+    expectIdle();
+
+    const auto requestsAtCancel = programRequests().size();
+    settle (300);
+    deliverEvents();
+
+    EXPECT_LE (programRequests().size(), requestsAtCancel + 1) << "only a request already on its way";
+    const auto afterSettling = programRequests().size();
+    settle (300);
+    EXPECT_EQ (programRequests().size(), afterSettling);
+    EXPECT_LT (afterSettling, 128u);
+    expectIdle();
+}
+
+TEST_F (BankTransferTest, CancelHalfWayThroughATransmissionSendsNothingMore)
+{
+    driver->clearSent();
+    startFromMidiMenu (300);
+    EXPECT_EQ (engine().transferMode.load(), (int) TransferMode::transmitAllBanks);
+
+    ASSERT_TRUE (runUntil ([this] { return texts.size() >= 4; }, 5000));
+    pressCancel();
+    expectIdle();
+
+    const auto sentAtCancel = sentProgramDumps().size();
+    pump (600);
+    deliverEvents();
+
+    EXPECT_EQ (sentProgramDumps().size(), sentAtCancel);
+    EXPECT_EQ (sentProgramDumps().front().message.getRawData()[4], 0) << "all banks start with A";
+    EXPECT_EQ (texts.size(), (int) sentAtCancel);
+}
+
+TEST_F (BankTransferTest, WithoutAnAnswerTheOverlayWaitsForCancelAndTheStatusLineSaysWhy)
+{
+    struct Case
+    {
+        const char* what;
+        int menuItem;
+        bool closeOutput;
+        bool silentSynth;
+        juce::String status;
+    };
+
+    const Case cases[]
+    {
+        { "receive, no output port",   1,   true,  false, noOutputText },
+        { "transmit, no output port",  101, true,  false, noOutputText },
+        { "receive, silent synth",     3,   false, true,  noAnswerText },
+    };
+
+    ASSERT_EQ (statusText(), onlineText);
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        texts.clear();
+
+        if (c.closeOutput)
+            engine().getPorts().closeOutput();
+
+        synth->setSilent (c.silentSynth);
+        startFromMidiMenu (c.menuItem);
+
+        ASSERT_NE (main->getTransferOverlay(), nullptr);
+        EXPECT_TRUE (runUntil ([&] { return statusText() == c.status; }, 4000)) << statusText();
+
+        pump (300);
+        deliverEvents();
+        EXPECT_NE (main->getTransferOverlay(), nullptr) << "no time-out closes it";
+        EXPECT_TRUE (texts.isEmpty());
+
+        pressCancel();
+        expectIdle();
+        EXPECT_EQ (statusText(), onlineText);
+
+        synth->setSilent (false);
+
+        if (c.closeOutput)
+        {
+            auto& ports = engine().getPorts();
+            ports.updateDeviceList (false);
+            engine().openPort (false, ports.getDeviceNames (false).indexOf (SimulatedSynth::defaultToSynthName));
+        }
+    }
+}
+
+TEST_F (BankTransferTest, CancelIsDeferredSoTheOverlayOutlivesItsButtonsCall)
+{
+    synth->setSilent (true);
+    startFromMidiMenu (1);
+
+    juce::Component::SafePointer<juce::Component> overlay (main->getTransferOverlay());
+    ASSERT_NE (overlay, nullptr);
+    pressCancel();
+
+    EXPECT_NE (overlay, nullptr) << "still alive right after its CANCEL";
+    EXPECT_FALSE (overlay->isVisible());
+    pump();
+    EXPECT_EQ (overlay, nullptr);
+
+    // CANCEL of an overlay that is gone, and event 25 or 37 without one, change nothing.
+    main->handleCntrEvent (CntrEventWord::make (EventType::bankReceiveProgress, 0, 1, 5));
+    main->handleCntrEvent (CntrEventWord::make (EventType::bankTransferEnded, 0, 0, 0));
+    expectIdle();
+}
+
+TEST_F (BankTransferTest, ClosingTheEditorDuringATransmissionLeavesTheNextEditorIdle)
+{
+    startFromMidiMenu (100);
+    ASSERT_TRUE (engine().isTransmittingBank());
+
+    openEditor();
+    pump (400);
+
+    EXPECT_FALSE (engine().transferBusy.load());
+    EXPECT_FALSE (engine().isTransmittingBank()) << "the cleared flag ends the transmission";
+}
