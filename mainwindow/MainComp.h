@@ -103,6 +103,11 @@ public:
     /** The copied program's name, empty before the first copy. */
     juce::String getCopyBufferName() const;
 
+    /** Starts a bank transfer (TransferMode 0, 7, 100 or 107, bank 0..2) behind the modal
+        transfer overlay; anything else, or a transfer already running, does nothing.
+    */
+    void startTransfer (int mode, int bank);
+
     /** Opens the zoomed view of a section (the editor's zoom code minus 100). */
     void openZoom (int section);
 
@@ -211,7 +216,6 @@ private:
     bool handleBankPageChange (juce::ChangeBroadcaster* source); // sender 9, while shown
     void handleBankCommand (int code);                          // codes 90, 201, 206, 890, 891
     void refillBankList();                                      // event 39
-    void startTransfer (int mode, int bank);
     void showTransferProgress (int bank, int program);          // event 37
     void endTransfer();                                         // event 25 and CANCEL
     bool isTransferCancelButton (QonsBut* button) const;
@@ -219,6 +223,17 @@ private:
     void closeWriteDialog();                                    // PanelId 100, closing
     void layoutWriteDialog (int width, int height);
     bool handleWriteDialogButton (QonsBut* button);             // its WRITE and CANCEL
+    void showRowMenu();                                         // code 90
+    void showPresetsMenu();                                     // code 201
+    void showBankFileMenu();                                    // code 890
+    void showBankMidiMenu();                                    // code 891
+    void showBankInPage (int bank);
+    void checkTransferAnswers();
+    bool writeProgramToSynth (int bank, int slot, int category, const juce::String& name);
+    void saveProgramFile (int bank, int slot);                  // row menu, MainCompBankFiles.cpp
+    void loadProgramIntoSlot (int bank, int slot);
+    void saveBankFile (int bank);                               // FILE menu
+    void loadBankFile (int bank);
 
     //==============================================================================
     // Sequencer page and keyboard drawer (MainCompKeys.cpp)
@@ -277,6 +292,11 @@ private:
     OwnedPage<WriteSnd> writeDialog;
     bool writeDialogOpen = false;
     OwnedPage<ProgBar> transferOverlay;
+
+    // Bank transfers: noticing a synthesizer that does not answer (MainCompBank.cpp)
+    std::unique_ptr<juce::Timer> transferWatch;
+    juce::uint32 lastTransferProgressMs = 0;
+    juce::String statusBeforeTransferWarning;
 
     // Sequencer page and keyboard drawer (kept)
     OwnedPage<SeqPanel> sequencerPage;

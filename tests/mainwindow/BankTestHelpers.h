@@ -3,6 +3,7 @@
 #include "editor/EditorTestHelpers.h"
 
 #include "controls/ProgBar.h"
+#include "controls/QonsLabel.h"
 #include "engine/processor/TavrelAudioProcessorEditor.h"
 #include "mainwindow/AppBar.h"
 #include "mainwindow/BankComp.h"
