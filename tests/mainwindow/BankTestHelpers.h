@@ -2,6 +2,8 @@
 
 #include "editor/EditorTestHelpers.h"
 
+#include "controls/EditorPanel.h"
+#include "controls/LCD_Comp.h"
 #include "controls/ProgBar.h"
 #include "controls/QonsLabel.h"
 #include "engine/processor/TavrelAudioProcessorEditor.h"

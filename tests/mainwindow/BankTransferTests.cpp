@@ -109,7 +109,7 @@ TEST_F (BankTransferTest, ReceivingAllBanksRunsFromAThroughC)
 {
     startFromMidiMenu (200);
 
-    ASSERT_FALSE (programRequests().empty() && ! runUntil ([this] { return ! programRequests().empty(); }, 2000));
+    ASSERT_TRUE (runUntil ([this] { return ! programRequests().empty(); }, 2000));
     EXPECT_EQ (programRequests().front(), (std::vector<juce::uint8> { 0xf0, 0x01, 0x25, 0x05, 0x00, 0x00, 0xf7 }));
 
     ASSERT_TRUE (runUntilOverlayCloses (20000));
@@ -119,6 +119,16 @@ TEST_F (BankTransferTest, ReceivingAllBanksRunsFromAThroughC)
     for (int bank = 0; bank < 3; ++bank)
         for (int p = 0; p < 128; ++p)
             ASSERT_EQ (mirror (bank, p), theirs (bank, p)) << "bank " << bank << " program " << p;
+}
+
+TEST_F (BankTransferTest, ReceivingAllBanksFromCEndsAfterC)
+{
+    main->startTransfer (TransferMode::receiveAllBanks, 2);
+
+    ASSERT_TRUE (runUntilOverlayCloses (10000));
+    expectIdle();
+    EXPECT_EQ (texts, slotTexts (2, 2));
+    EXPECT_EQ (programRequests().size(), 128u);
 }
 
 TEST_F (BankTransferTest, TransmittingBankAWritesTheSynthesizersBankAtACablesPace)
