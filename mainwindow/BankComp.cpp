@@ -28,18 +28,7 @@ BankComp::BankComp (TavrelAudioProcessor* processorToUse)
     useLoadedDataSwitch.addChangeListener (this);
     addAndMakeVisible (useLoadedDataSwitch);
 
-    programList.setColumnWidths ({ 50, 140, 100 });
-    programList.rowHeight = 26;
-    programList.fontHeight = 15;
-    programList.scrollBarWidth = 32;
-    programList.rowColour = juce::Colour (0x00000000);
-    programList.selectedRowColour = juce::Colour (0x22038fbe);
-    programList.labelColour = juce::Colour (0xff00bbbb);
-    programList.nameColour = juce::Colour (0xff80ffff);
-    programList.categoryColour = juce::Colour (0xffcccccc);
-    programList.selectedLabelColour = juce::Colour (0xff00cccc);
-    programList.selectedNameColour = juce::Colour (0xff80ffff);
-    programList.selectedCategoryColour = juce::Colour (0xffbbbbbb);
+    setUpProgramList (programList);
     programList.addChangeListener (this);
     programList.fillList (0, 0);
     addAndMakeVisible (programList);
@@ -52,6 +41,22 @@ BankComp::BankComp (TavrelAudioProcessor* processorToUse)
         button->addChangeListener (this);
         addAndMakeVisible (button);
     }
+}
+
+void BankComp::setUpProgramList (QonsGrid& list)
+{
+    list.setColumnWidths ({ 50, 140, 100 });
+    list.rowHeight = 26;
+    list.fontHeight = 15;
+    list.scrollBarWidth = 32;
+    list.rowColour = juce::Colour (0x00000000);
+    list.selectedRowColour = juce::Colour (0x22038fbe);
+    list.labelColour = juce::Colour (0xff00bbbb);
+    list.nameColour = juce::Colour (0xff80ffff);
+    list.categoryColour = juce::Colour (0xffcccccc);
+    list.selectedLabelColour = juce::Colour (0xff00cccc);
+    list.selectedNameColour = juce::Colour (0xff80ffff);
+    list.selectedCategoryColour = juce::Colour (0xffbbbbbb);
 }
 
 BankComp::~BankComp()

@@ -41,6 +41,11 @@ public:
     */
     void showBank (int bank, int selectedSlot);
 
+    /** Columns, rows and colours of a list of program slots, as this page's list has them
+        (the write dialog's list looks the same).
+    */
+    static void setUpProgramList (QonsGrid& list);
+
     void qonsbutStateChanged (QonsBut* source) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 

@@ -1,5 +1,7 @@
 #include "WriteSnd.h"
 
+#include "BankComp.h"
+
 #include "controls/TavrelLookAndFeel.h"
 #include "engine/MidiCntrState.h"
 #include "model/ParDes.h"
@@ -30,18 +32,7 @@ WriteSnd::WriteSnd (MidiCntrState& engineToUse)
     for (auto* button : { &bankA, &bankB, &bankC })
         button->addChangeListener (this);
 
-    slotList.setColumnWidths ({ 50, 140, 100 });
-    slotList.rowHeight = 26;
-    slotList.fontHeight = 15;
-    slotList.scrollBarWidth = 32;
-    slotList.rowColour = juce::Colour (0x00000000);
-    slotList.selectedRowColour = juce::Colour (0x22038fbe);
-    slotList.labelColour = juce::Colour (0xff00bbbb);
-    slotList.nameColour = juce::Colour (0xff80ffff);
-    slotList.categoryColour = juce::Colour (0xffcccccc);
-    slotList.selectedLabelColour = juce::Colour (0xff00cccc);
-    slotList.selectedNameColour = juce::Colour (0xff80ffff);
-    slotList.selectedCategoryColour = juce::Colour (0xffbbbbbb);
+    BankComp::setUpProgramList (slotList);
     slotList.addChangeListener (this);
     addAndMakeVisible (slotList);
 
