@@ -72,7 +72,7 @@ TEST_F (BankPageTest, OpensOnTheCurrentBankWithTheCurrentProgramSelectedAndScrol
     for (auto* child : page->getChildren())
         EXPECT_TRUE (page->getLocalBounds().contains (child->getBounds())) << child->getName();
 
-    click (page->okButton);
+    pressButton (page->okButton);
     pump();
     EXPECT_FALSE (main->isBankPageShown());
     EXPECT_FALSE (page->isVisible());
@@ -81,11 +81,11 @@ TEST_F (BankPageTest, OpensOnTheCurrentBankWithTheCurrentProgramSelectedAndScrol
 TEST_F (BankPageTest, BankButtonSelectsTheCurrentProgramInThatBankEvenFromACategoryList)
 {
     engine().selectProgram (0, 9, false, false);
-    click (*page->categoryButtons[0]);
+    pressButton (*page->categoryButtons[0]);
     EXPECT_EQ (page->programList.listMode, 1);
     driver->clearSent();
 
-    click (page->bankC);
+    pressButton (page->bankC);
     settle();
 
     EXPECT_EQ (sentShortMessages(), (std::vector<std::vector<juce::uint8>> { { 0xb0, 32, 2 }, { 0xc0, 9 } }));
@@ -99,7 +99,7 @@ TEST_F (BankPageTest, CategoryButtonsListEveryMatchingProgramOfTheThreeBanks)
     for (int category : { 0, 12, 25 })
     {
         SCOPED_TRACE (category);
-        click (*page->categoryButtons[category]);
+        pressButton (*page->categoryButtons[category]);
 
         std::vector<std::pair<int, int>> expected;
 
@@ -141,7 +141,7 @@ TEST_F (BankPageTest, RowClickCallsTheProgramUpOrOnlyLoadsItWithUseLoadedData)
 
         ASSERT_EQ (engine().useLoadedData.load(), c.useLoadedData);
 
-        click (page->bankB);
+        pressButton (page->bankB);
         settle();
         engine().selectProgram (currentBefore.first, currentBefore.second, false, false);
         pump();
@@ -324,7 +324,7 @@ TEST_F (BankPageTest, MenuResultsNamingNoBankChangeNothing)
 
 TEST_F (BankPageTest, PresetsDoesNothingWhileTheListShowsACategory)
 {
-    click (*page->categoryButtons[3]);
+    pressButton (*page->categoryButtons[3]);
     scriptMenuChoices ({ 100 });
     pressPageButton (page->presetsButton);
 

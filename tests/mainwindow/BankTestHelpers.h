@@ -1,17 +1,14 @@
 #pragma once
 
-#include "editor/EditorTestHelpers.h"
+#include "MainWindowTestFixture.h"
 
 #include "controls/EditorPanel.h"
 #include "controls/LCD_Comp.h"
 #include "controls/ProgBar.h"
 #include "controls/QonsLabel.h"
-#include "engine/processor/TavrelAudioProcessorEditor.h"
 #include "mainwindow/AppBar.h"
 #include "mainwindow/BankComp.h"
-#include "mainwindow/MainComp.h"
 #include "mainwindow/WriteSnd.h"
-#include "model/MenuRunner.h"
 #include "model/ProgramRecord.h"
 
 #include <vector>
@@ -34,7 +31,7 @@ namespace BankTest
     }
 
     /** Presses a command button as its user does. */
-    inline void click (QonsBut& button)
+    inline void pressButton (QonsBut& button)
     {
         if (button.innerButton != nullptr)
             button.buttonClicked (button.innerButton.get());
@@ -42,32 +39,13 @@ namespace BankTest
             button.mouseDown (makeMouseEvent (button, { 2, 2 }));
     }
 
-    class BankFixture : public Fixture
+    class BankFixture : public MainWindowFixture
     {
     protected:
         void SetUp() override
         {
-            Fixture::SetUp();
+            MainWindowFixture::SetUp();
             synth->fillWithTestPrograms (4711);
-            openEditor();
-        }
-
-        void TearDown() override
-        {
-            MenuRunner::setScript ({});
-            editor.reset();
-            Fixture::TearDown();
-        }
-
-        void openEditor (int width = 1148, int height = 700)
-        {
-            editor.reset();
-            processor->editorWidth = width;
-            processor->editorHeight = height;
-            editor.reset (dynamic_cast<TavrelAudioProcessorEditor*> (processor->createEditorIfNeeded()));
-            ASSERT_NE (editor, nullptr);
-            main = editor->getMainComp();
-            settle();
         }
 
         /** Answers every menu with the item the function picks; records the menus' items. */
@@ -104,7 +82,7 @@ namespace BankTest
         */
         void pressPageButton (QonsBut& button)
         {
-            click (button);
+            pressButton (button);
             pump();
         }
 
@@ -140,8 +118,6 @@ namespace BankTest
             return dumps;
         }
 
-        std::unique_ptr<TavrelAudioProcessorEditor> editor;
-        MainComp* main = nullptr;
         std::vector<std::vector<MenuRunner::Item>> menus;
     };
 }

@@ -65,7 +65,7 @@ namespace
         {
             auto* overlay = main->getTransferOverlay();
             ASSERT_NE (overlay, nullptr);
-            click (*overlay->cancelButton);
+            pressButton (*overlay->cancelButton);
         }
 
         void expectIdle()

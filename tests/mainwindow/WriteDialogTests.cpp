@@ -45,7 +45,7 @@ namespace
             auto* box = dialog.getRenameBox();
             ASSERT_NE (box, nullptr);
             box->nameEditor->setText (text, false);
-            click (*box->okButton);
+            pressButton (*box->okButton);
             pump();
         }
 
@@ -72,7 +72,7 @@ TEST_F (WriteDialogTest, WritesTheEditBufferUnderANewNameAndCategoryIntoB100)
     auto& dialog = openDialog();
     EXPECT_EQ (dialog.programDisplay.slotLabel, "A:004");
 
-    click (dialog.bankB);
+    pressButton (dialog.bankB);
     EXPECT_EQ (dialog.programDisplay.slotLabel, "A:004") << "the destination waits for a row";
 
     clickSlot (dialog, 99);
@@ -87,7 +87,7 @@ TEST_F (WriteDialogTest, WritesTheEditBufferUnderANewNameAndCategoryIntoB100)
     EXPECT_EQ (dialog.programDisplay.categoryName, "Brass");
 
     driver->clearSent();
-    click (dialog.writeButton);
+    pressButton (dialog.writeButton);
     settle();
 
     expected[117] = 12;
@@ -153,12 +153,12 @@ TEST_F (WriteDialogTest, TheRenameBoxShowsAFullNameAsItIs)
             box->nameEditor->insertTextAtCaret (c.typed);
         }
 
-        click (*box->okButton);
+        pressButton (*box->okButton);
         pump();
         EXPECT_EQ (dialog.getName(), c.result);
         EXPECT_FALSE (dialog.isRenameBoxOpen());
 
-        click (dialog.cancelButton);
+        pressButton (dialog.cancelButton);
         pump();
         ASSERT_FALSE (main->isWriteDialogOpen());
     }
@@ -180,17 +180,17 @@ TEST_F (WriteDialogTest, CancelAndDismissedChoicesChangeNothing)
     clickName (dialog);
     ASSERT_TRUE (dialog.isRenameBoxOpen());
     dialog.getRenameBox()->nameEditor->setText ("Never", false);
-    click (*dialog.getRenameBox()->cancelButton);
+    pressButton (*dialog.getRenameBox()->cancelButton);
     pump();
     EXPECT_FALSE (dialog.isRenameBoxOpen());
     EXPECT_NE (dialog.getName(), "Never           ");
 
-    click (dialog.bankC);
+    pressButton (dialog.bankC);
     clickSlot (dialog, 8);
     EXPECT_EQ (dialog.programDisplay.slotLabel, "C:009");
 
     juce::Component::SafePointer<juce::Component> safeDialog (&dialog);
-    click (dialog.cancelButton);
+    pressButton (dialog.cancelButton);
     EXPECT_NE (safeDialog, nullptr) << "deleted only after its CANCEL call has returned";
     pump();
     EXPECT_EQ (safeDialog, nullptr);
@@ -208,9 +208,9 @@ TEST_F (WriteDialogTest, WithoutAnOutputPortWriteKeepsTheDialogAndChangesNothing
     engine().getPorts().closeOutput();
 
     auto& dialog = openDialog();
-    click (dialog.bankB);
+    pressButton (dialog.bankB);
     clickSlot (dialog, 5);
-    click (dialog.writeButton);
+    pressButton (dialog.writeButton);
     pump();
 
     EXPECT_TRUE (main->isWriteDialogOpen());

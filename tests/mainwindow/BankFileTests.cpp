@@ -1,0 +1,204 @@
+#include "BankTestHelpers.h"
+
+#include "library/FileMan.h"
+
+using namespace BankTest;
+
+namespace
+{
+    /** The bank page's program and bank files, with the file dialogs scripted: the "user"
+        picks the file the test names, or cancels.
+    */
+    class BankFileTest : public BankFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            BankFixture::SetUp();
+            folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("bank-files", {}, false);
+            ASSERT_TRUE (folder.createDirectory());
+            page = &openBankPage();
+
+            FileMan::Script script;
+            script.chooseFile = [this] (const FileMan::DialogRequest& request)
+            {
+                requests.push_back (request);
+                return chosenFile;
+            };
+            script.showMessage = [this] (const juce::String&, const juce::String& text) { messages.add (text); };
+            FileMan::setScript (script);
+        }
+
+        void TearDown() override
+        {
+            FileMan::setScript ({});
+            folder.deleteRecursively();
+            BankFixture::TearDown();
+        }
+
+        void fileMenu (int itemId)
+        {
+            scriptMenuChoices ({ itemId });
+            pressPageButton (page->fileButton);
+        }
+
+        void rowMenu (int bank, int slot, int itemId)
+        {
+            auto& list = page->programList;
+            list.fillList (0, bank);
+            list.firstRow = list.thumbRow = list.lastThumbRow = slot;
+            scriptMenuChoices ({ itemId });
+            list.mouseDown (makeMouseEvent (list, { 80, 5 }, popupClick()));
+            pump();
+        }
+
+        Bytes readFile (const juce::File& file)
+        {
+            juce::MemoryBlock block;
+            file.loadFileAsData (block);
+            return toBytes (block);
+        }
+
+        std::vector<Bytes> bank (int b)
+        {
+            std::vector<Bytes> programs;
+
+            for (int slot = 0; slot < 128; ++slot)
+                programs.push_back (mirror (b, slot));
+
+            return programs;
+        }
+
+        juce::File folder, chosenFile;
+        std::vector<FileMan::DialogRequest> requests;
+        juce::StringArray messages;
+        BankComp* page = nullptr;
+    };
+}
+
+TEST_F (BankFileTest, ASavedBankLoadsIntoAnotherBankByteForByte)
+{
+    chosenFile = folder.getChildFile ("My Bank");
+    fileMenu (200);
+
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_TRUE (requests[0].isSave);
+    EXPECT_EQ (requests[0].initialFile.getFileName(), "Program Bank A");
+
+    const auto written = folder.getChildFile ("My Bank.m_b");
+    const auto bytes = readFile (written);
+    ASSERT_EQ (bytes.size(), 128u * 300u);
+
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        const auto record = engine().getProgramCopy (0, slot);
+        const auto dump = toBytes (ProgramRecord::createProgramDump (record.getRawDataPointer(), 0, slot));
+        ASSERT_TRUE (std::equal (dump.begin(), dump.end(), bytes.begin() + slot * 300)) << "dump " << slot;
+    }
+
+    EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false).size() == 1) << "no temporary file left";
+
+    chosenFile = written;
+    fileMenu (102);
+
+    EXPECT_EQ (bank (2), bank (0));
+    EXPECT_EQ (page->programList.listArg, 2) << "the page shows the bank it loaded";
+}
+
+TEST_F (BankFileTest, AShortBankFileChangesOnlyItsSlots)
+{
+    const auto before = bank (1);
+
+    juce::MemoryBlock file;
+    std::vector<Bytes> loaded;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto record = engine().getProgramCopy (2, 40 + i);
+        loaded.push_back (toBytes (record));
+        file.append ("xx", 2);    // stray bytes between dumps are skipped
+        const auto dump = ProgramRecord::createProgramDump (record.getRawDataPointer(), 2, 40 + i);
+        file.append (dump.getData(), dump.getSize());
+    }
+
+    chosenFile = folder.getChildFile ("three.syx");
+    ASSERT_TRUE (chosenFile.replaceWithData (file.getData(), file.getSize()));
+    fileMenu (101);
+
+    auto expected = before;
+
+    for (size_t i = 0; i < 3; ++i)
+        expected[i] = loaded[i];
+
+    EXPECT_EQ (bank (1), expected);
+}
+
+TEST_F (BankFileTest, ASavedProgramLoadsIntoAnotherSlotByteForByte)
+{
+    const auto name = engine().getBank (0)->getProgramName (12);
+    chosenFile = folder.getChildFile ("one");
+    rowMenu (0, 12, 3);
+
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].initialFile.getFileName(), juce::File::createLegalFileName (name.trim()));
+
+    const auto written = folder.getChildFile ("one.m_p");
+    const auto record = engine().getProgramCopy (0, 12);
+    EXPECT_EQ (readFile (written), toBytes (ProgramRecord::createProgramDump (record.getRawDataPointer(), 0, 12)));
+
+    chosenFile = written;
+    rowMenu (2, 77, 4);
+    settle();
+
+    EXPECT_EQ (mirror (2, 77), mirror (0, 12));
+    EXPECT_EQ (listName (77), name);
+}
+
+TEST_F (BankFileTest, CancelledDialogsUnreadableFilesAndFailedWritesChangeNothing)
+{
+    const auto banks = std::vector<std::vector<Bytes>> { bank (0), bank (1), bank (2) };
+
+    const auto junk = folder.getChildFile ("junk.m_b");
+    ASSERT_TRUE (junk.replaceWithText ("no dumps in here at all, only text"));
+
+    const auto existing = folder.getChildFile ("kept.m_b");
+    ASSERT_TRUE (existing.replaceWithText ("old content"));
+    const auto blockedFolder = existing.getChildFile ("sub");    // a path below a file cannot be written
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        bool useRowMenu;
+        int itemId;
+        int messagesAfter;
+    };
+
+    const Case cases[]
+    {
+        { "load bank, cancelled",       {},            false, 100, 0 },
+        { "load bank, no dumps",        junk,          false, 101, 0 },
+        { "load program, cancelled",    {},            true,  4,   0 },
+        { "load program, no dump",      junk,          true,  4,   0 },
+        { "save bank, cancelled",       {},            false, 200, 0 },
+        { "save bank, unwritable",      blockedFolder, false, 201, 1 },
+        { "save program, unwritable",   blockedFolder, true,  3,   2 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        chosenFile = c.file;
+
+        if (c.useRowMenu)
+            rowMenu (1, 3, c.itemId);
+        else
+            fileMenu (c.itemId);
+
+        settle();
+        EXPECT_EQ (messages.size(), c.messagesAfter);
+    }
+
+    EXPECT_EQ ((std::vector<std::vector<Bytes>> { bank (0), bank (1), bank (2) }), banks);
+    EXPECT_EQ (existing.loadFileAsString(), "old content");
+}

@@ -1,0 +1,69 @@
+#include "BankTestHelpers.h"
+
+#include "controls/RenameCnt.h"
+
+using namespace BankTest;
+
+namespace
+{
+    /** Renders the bank page, a receive in progress and the write dialog as the host shows
+        them, for a person to look at, into build/test/editor-renders.
+    */
+    class BankRenderTest : public BankFixture
+    {
+    protected:
+        static juce::File getRenderFolder()
+        {
+            return juce::File (TAVREL_BINARY_DIR).getChildFile ("editor-renders");
+        }
+
+        void render (const juce::String& name)
+        {
+            pump (60);
+            auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            EXPECT_EQ (image.getWidth(), editor->getWidth());
+
+            auto file = getRenderFolder().getChildFile (name);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+            EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        }
+    };
+}
+
+TEST_F (BankRenderTest, RendersTheBankPageATransferAndTheWriteDialog)
+{
+    ASSERT_TRUE (getRenderFolder().createDirectory());
+
+    for (auto size : { juce::Point<int> (1148, 700), juce::Point<int> (975, 595) })
+    {
+        openEditor (size.x, size.y);
+        engine().selectProgram (1, 6, false, false);
+        settle();
+        openBankPage();
+        render ("bank-page-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
+    }
+
+    openEditor();
+    openBankPage();
+
+    synth->setSilent (true);
+    main->startTransfer (TransferMode::receiveOneBank, 1);
+
+    for (int program = 0; program < 80; ++program)
+        main->handleCntrEvent (CntrEventWord::make (EventType::bankReceiveProgress, 0, 1, program));
+
+    render ("bank-receive-B80.png");
+    pressButton (*main->getTransferOverlay()->cancelButton);
+    pump();
+
+    main->qonsbutClicked (969);
+    pump();
+    auto* dialog = main->getWriteDialog();
+    ASSERT_NE (dialog, nullptr);
+    render ("write-dialog.png");
+
+    dialog->openRenameBox();
+    render ("write-dialog-rename.png");
+}
