@@ -51,7 +51,7 @@ private:
     juce::MidiBuffer notes, trimmed;
     juce::uint32 oldestArrivalMs = 0;
 
-    static constexpr int reservedBytes = 4096;
+    static constexpr int reservedBytes = 16384;   // some 1800 notes: more than half a second of a MIDI cable
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthNoteBuffer)
 };

@@ -429,7 +429,9 @@ TEST_F (ControllerProcessorTest, BlocksAndAutomationAllocateNothing)
 
 TEST_F (ControllerProcessorTest, TheInstrumentsSwitchesInTheSettingsFileAreKeptAsLoaded)
 {
+    // The synthesizer lives on the first driver, which createProcessor below replaces.
     processor.reset();
+    synth.reset();
     MidiCntrState::getSettingsFolder().deleteRecursively();
 
     MidiCntrState::Options instrumentOptions;
