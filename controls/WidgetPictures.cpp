@@ -35,5 +35,7 @@ TAVREL_WIDGET_PICTURE (velocityFrame,      velocity_frame_png)
 TAVREL_WIDGET_PICTURE (octaveStrip,        octave_strip_png)
 TAVREL_WIDGET_PICTURE (sliderTrack,        slider_track_png)
 TAVREL_WIDGET_PICTURE (sliderPressed,      slider_pressed_png)
+TAVREL_WIDGET_PICTURE (globalToggle,       global_toggle_png)
+TAVREL_WIDGET_PICTURE (closeBox,           close_box_png)
 
 #undef TAVREL_WIDGET_PICTURE

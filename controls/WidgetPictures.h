@@ -65,4 +65,10 @@ namespace WidgetPictures
     /** 200 x 18 each: the millisecond slider at rest and with its arrows held. */
     juce::Image sliderTrack();
     juce::Image sliderPressed();
+
+    /** 105 x 22: the global settings' switch, off at x 0 and on at x 36, each 35 x 22. */
+    juce::Image globalToggle();
+
+    /** 30 x 30: the close box of the global-settings panel. */
+    juce::Image closeBox();
 }

@@ -34,7 +34,10 @@ void MIDI_PORTS_Control::updateDeviceList (bool isInput)
             unchanged = sameDevice (devices.getReference (i), entries.getUnchecked (i)->deviceInfo);
 
         if (unchanged)
+        {
+            updateSelection (isInput);
             return;
+        }
     }
 
     juce::ReferenceCountedArray<MidiDeviceListEntry> newEntries;
@@ -65,6 +68,26 @@ void MIDI_PORTS_Control::updateDeviceList (bool isInput)
         closeEntryPort (isInput, *gone);
 
     entries = newEntries;
+
+    updateSelection (isInput);
+}
+
+void MIDI_PORTS_Control::updateSelection (bool isInput)
+{
+    // The open port keeps its entry, which may now stand at another place in the list;
+    // with no port open nothing is selected.
+    const juce::ScopedLock sl (sendLock);
+    auto& entries = isInput ? inputEntries : outputEntries;
+    auto& selected = isInput ? selectedInput : selectedOutput;
+    selected = -1;
+
+    for (int i = 0; i < entries.size(); ++i)
+    {
+        auto* entry = entries.getObjectPointerUnchecked (i);
+
+        if (isInput ? (entry == activeInputEntry.get()) : (entry->output != nullptr && entry->output.get() == activeOutput))
+            selected = i;
+    }
 }
 
 void MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCallback* callback)

@@ -45,8 +45,9 @@ public:
 
     //==============================================================================
     /** Brings the entry list of that direction up to date with the devices present now.
-        Entries still present keep their open ports; an entry that disappears while its
-        port is open has the port closed. Message thread.
+        Entries still present keep their open ports, and the selection becomes the place
+        of the entry whose port is open (-1 when none is); an entry that disappears while
+        its port is open has the port closed. Message thread.
     */
     void updateDeviceList (bool isInput);
 
@@ -132,6 +133,7 @@ public:
 private:
     void sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond);
     void closeEntryPort (bool isInput, MidiDeviceListEntry& entry);
+    void updateSelection (bool isInput);
     static bool touchesNrpnRegisters (const juce::MidiBuffer& buffer) noexcept;
 
     std::shared_ptr<PortDriver> driver;

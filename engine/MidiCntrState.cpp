@@ -470,6 +470,23 @@ void MidiCntrState::openPort (bool isInput, int index)
     midiPorts->openDevice (isInput, index, this);
 }
 
+bool MidiCntrState::openPortByName (bool isInput, const juce::String& name)
+{
+    if (isInput)
+        midiPorts->closeInput();
+    else
+        midiPorts->closeOutput();
+
+    midiPorts->updateDeviceList (isInput);
+    const int index = midiPorts->getDeviceNames (isInput).indexOf (name);
+
+    if (index < 0)
+        return false;
+
+    openPort (isInput, index);
+    return isInput ? midiPorts->isInputOpen() : midiPorts->isOutputOpen();
+}
+
 //==============================================================================
 int MidiCntrState::getMidiDelayMs() const noexcept
 {

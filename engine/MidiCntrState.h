@@ -237,6 +237,13 @@ public:
     */
     void openPort (bool isInput, int index);
 
+    /** Opens the device of that direction named name, as the device list stands now
+        (refreshed first); the port that direction had open is closed in any case. A name
+        that is not present leaves the direction closed. Returns whether it is open.
+        Message thread.
+    */
+    bool openPortByName (bool isInput, const juce::String& name);
+
     MIDI_PORTS_Control& getPorts() const noexcept   { return *midiPorts; }
 
     //==============================================================================
@@ -247,6 +254,11 @@ public:
 
     /** 0 loads the file into the list, 1 saves the list into it. Any thread; serialised. */
     void loadOrSaveSettings (int mode);
+
+    /** Saves the settings file on the message thread: at once when called there, else
+        soon after (MIDI input thread).
+    */
+    void saveSettingsOnMessageThread();
 
     /** The list := the 50 defaults. */
     void setDefaultSettings();
@@ -386,6 +398,18 @@ private:
     void saveSettingsLocked();
     void stopIncoming();
 
+    /** Runs settings saves asked for on other threads on the message thread. */
+    class SettingsSaver final : public juce::AsyncUpdater
+    {
+    public:
+        explicit SettingsSaver (MidiCntrState& e) : engine (e) {}
+        ~SettingsSaver() override   { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override   { engine.loadOrSaveSettings (1); }
+
+    private:
+        MidiCntrState& engine;
+    };
+
     const bool controllerBuild;
     const int hostIsLogicOverride;
     std::shared_ptr<PortDriver> portDriver;
@@ -408,6 +432,7 @@ private:
 
     mutable juce::CriticalSection settingsLock;
     juce::StringArray settingsList;
+    SettingsSaver settingsSaver { *this };
 
     std::atomic<int> midiChannel { 1 };
 

@@ -221,6 +221,14 @@ void MidiCntrState::loadOrSaveSettings (int mode)
     }
 }
 
+void MidiCntrState::saveSettingsOnMessageThread()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        loadOrSaveSettings (1);
+    else
+        settingsSaver.triggerAsyncUpdate();
+}
+
 void MidiCntrState::saveSettingsLocked()
 {
     const auto text = joinSettings (settingsList);

@@ -314,7 +314,7 @@ void MidiCntrState::handleGlobalDump (const juce::uint8* data, int length)
     {
         setSettingsItem (1, juce::String (connectionRound.load()));
         setSettingsItem (2, juce::String (connectionTry.load()));
-        loadOrSaveSettings (1);
+        saveSettingsOnMessageThread();
     }
 
     postEvent (EventType::synthOnline, 0, 0, 0);

@@ -72,7 +72,7 @@ MainComp::~MainComp()
     sequencerPage.reset();
     bankPage.reset();
     keyboardDrawer.reset();
-    midiSetup.reset();
+    showMidiSetup (false);   // as a second "MIDI" would: the ports chosen in it are kept
 
     // The next editor must be able to show the connection check again.
     if (connectionCheck != nullptr)
@@ -707,7 +707,8 @@ void MainComp::qonsbutClicked (int commandId)
             break;
 
         case commandMidi:
-            if (! writeDialogOpen)
+            // The controller build opens its MIDI setup over the write dialog too.
+            if (! writeDialogOpen || getEngine().isControllerBuild())
                 showMidiSetup (! midiSetupOpen);
 
             break;

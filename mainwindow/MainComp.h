@@ -260,6 +260,11 @@ private:
     bool handleConnectionCheckChange (juce::ChangeBroadcaster* source); // sender 10, while shown
     void showGlobalParameterChanged (int row);                  // event 24
     void showMidiSetupStatus (const juce::String& text, bool online);   // events 34, 35
+    void handleMidiSetupCommand (int code, int value);
+    void applyMidiSwitches();
+    void changeMidiPort (bool isInput, int value);
+    void applyLatencySettings();
+    void requestGlobalsAndSave();
 
     //==============================================================================
     // Library window (MainCompLibrary.cpp)

@@ -1193,6 +1193,65 @@ namespace
     }
 
     //==============================================================================
+    // Global settings panel: the on/off switch (105 x 22; OFF at x 0 and ON at x 36,
+    // each 35 x 22) and the panel's close box (30 x 30, drawn at half size).
+    juce::Image makeGlobalToggle()
+    {
+        auto image = makeImage (105, 22);
+        juce::Graphics g (image);
+
+        for (int cell = 0; cell < 2; ++cell)
+        {
+            const bool on = cell == 1;
+            juce::Rectangle<float> track ((float) cell * 36.0f + 1.5f, 4.5f, 32.0f, 13.0f);
+
+            if (on)
+                g.setGradientFill (verticalGradient (Palette::amberDeep, track.getY(), Palette::amberBright, track.getBottom()));
+            else
+                g.setGradientFill (verticalGradient (juce::Colour (0xff08090a), track.getY(), juce::Colour (0xff2a2e33), track.getBottom()));
+
+            g.fillRoundedRectangle (track, 6.5f);
+            g.setColour (juce::Colours::black.withAlpha (0.85f));
+            g.drawRoundedRectangle (track, 6.5f, 1.0f);
+
+            juce::Rectangle<float> knob (track.getX() + (on ? 18.0f : 1.0f), 2.5f, 13.0f, 17.0f);
+            g.setColour (juce::Colours::black.withAlpha (0.5f));
+            g.fillRoundedRectangle (knob.translated (0.0f, 0.8f), 3.0f);
+            g.setGradientFill (verticalGradient (juce::Colour (0xfff2f2f2), knob.getY(), Palette::metalLight, knob.getBottom()));
+            g.fillRoundedRectangle (knob, 3.0f);
+            g.setColour (juce::Colours::black.withAlpha (0.7f));
+            g.drawRoundedRectangle (knob, 3.0f, 0.8f);
+
+            g.setColour (on ? Palette::ledRed : Palette::ledRedOff);
+            g.fillEllipse (knob.getCentreX() - 2.0f, knob.getCentreY() - 2.0f, 4.0f, 4.0f);
+        }
+
+        return image;
+    }
+
+    juce::Image makeCloseBox()
+    {
+        auto image = makeImage (30, 30);
+        juce::Graphics g (image);
+        juce::Rectangle<float> body (1.0f, 1.0f, 28.0f, 28.0f);
+
+        g.setGradientFill (verticalGradient (Palette::metalMid, body.getY(), Palette::metalDark, body.getBottom()));
+        g.fillRoundedRectangle (body, 6.0f);
+        g.setColour (juce::Colours::black);
+        g.drawRoundedRectangle (body, 6.0f, 2.0f);
+
+        const auto c = body.getCentre();
+        juce::Path cross;
+        cross.startNewSubPath (c.x - 7.0f, c.y - 7.0f);
+        cross.lineTo (c.x + 7.0f, c.y + 7.0f);
+        cross.startNewSubPath (c.x + 7.0f, c.y - 7.0f);
+        cross.lineTo (c.x - 7.0f, c.y + 7.0f);
+        g.setColour (Palette::edgeLight);
+        g.strokePath (cross, juce::PathStrokeType (3.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+        return image;
+    }
+
+    //==============================================================================
     struct Picture
     {
         const char* fileName;
@@ -1238,6 +1297,8 @@ namespace
             { "category_button.png",         makeCategoryButton },
             { "about_panel.png",             makeAboutPanel },
             { "about_logo.png",              makeAboutLogo },
+            { "global_toggle.png",           makeGlobalToggle },
+            { "close_box.png",               makeCloseBox },
         };
     }
 

@@ -39,6 +39,8 @@ namespace
         { "octave strip",        WidgetPictures::octaveStrip,         269,  18, false,  1,  0, 269 },
         { "slider track",        WidgetPictures::sliderTrack,         200,  18, true,   1,  0, 200 },
         { "slider pressed",      WidgetPictures::sliderPressed,       200,  18, true,   1,  0, 200 },
+        { "global toggle",       WidgetPictures::globalToggle,        105,  22, true,   2, 36, 35 },
+        { "close box",           WidgetPictures::closeBox,             30,  30, true,   1,  0, 30 },
     };
 
     juce::Image frameOf (const juce::Image& image, const PictureCase& c, int frame)
