@@ -8,17 +8,6 @@ namespace
 {
     const juce::String noneText ("NONE");
 
-    std::unique_ptr<juce::LookAndFeel_V2> makePortMenuLook()
-    {
-        auto look = std::make_unique<juce::LookAndFeel_V2>();
-        look->setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff000000));
-        look->setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff808080));
-        look->setColour (juce::PopupMenu::textColourId, juce::Colour (0xffffffff));
-        look->setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xffffffff));
-        look->setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffffffff));
-        return look;
-    }
-
     std::unique_ptr<Check_But> makeBox (const juce::String& caption, float captionHeight, int captionWidth)
     {
         auto box = std::make_unique<Check_But>();
@@ -242,7 +231,7 @@ void MIDI_Setup::showPortMenu (int which)
     for (int i = 0; i < choices.size(); ++i)
         menu.addItem (i + 1, choices[i]);
 
-    auto look = makePortMenuLook();
+    auto look = ParDes::createPopupLookAndFeel();
     menu.setLookAndFeel (look.get());
 
     juce::Component::SafePointer<MIDI_Setup> safeThis (this);

@@ -2,6 +2,7 @@
 
 #include "engine/MidiCntrState.h"
 #include "model/MenuRunner.h"
+#include "model/ParDes.h"
 
 namespace
 {
@@ -15,17 +16,6 @@ namespace
         label.backgroundColour = juce::Colour (0xff282828);
         label.outlineColour = juce::Colour (0xff575757);
         label.setOpaque (true);
-    }
-
-    std::unique_ptr<juce::LookAndFeel_V2> makeMenuLook()
-    {
-        auto look = std::make_unique<juce::LookAndFeel_V2>();
-        look->setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff000000));
-        look->setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff808080));
-        look->setColour (juce::PopupMenu::textColourId, juce::Colour (0xffffffff));
-        look->setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xffffffff));
-        look->setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffffffff));
-        return look;
     }
 }
 
@@ -164,7 +154,7 @@ void MIDI_Sync::showModeMenu()
     for (int mode = modeUser; mode <= modeLarge; ++mode)
         menu.addItem (mode, getModeName (mode));
 
-    auto look = makeMenuLook();
+    auto look = ParDes::createPopupLookAndFeel();
     menu.setLookAndFeel (look.get());
 
     juce::Component::SafePointer<MIDI_Sync> safeThis (this);

@@ -12,8 +12,7 @@ namespace
         {
             MidiPagesFixture::SetUp();
             makeProcessor();
-            engine().openPortByName (false, toSynth);
-            engine().openPortByName (true, fromSynth);
+            connectSynth();
         }
 
         MIDI_scan* showCheck()

@@ -14,8 +14,7 @@ namespace
         {
             MidiPagesFixture::SetUp();
             makeProcessor();
-            engine().openPortByName (false, toSynth);
-            engine().openPortByName (true, fromSynth);
+            connectSynth();
             openEditor();
             setup = pressMidi();
             ASSERT_NE (setup, nullptr);

@@ -16,8 +16,7 @@ namespace
         void openConnected (bool controllerBuild, int hostIsLogic = 0)
         {
             makeProcessor (controllerBuild, hostIsLogic);
-            engine().openPortByName (false, toSynth);
-            engine().openPortByName (true, fromSynth);
+            connectSynth();
             engine().portSettings.set (0, fromSynth);
             engine().portSettings.set (1, toSynth);
             openEditor();

@@ -99,6 +99,13 @@ namespace MidiPagesTest
         }
 
         MidiCntrState& engine()   { return processor->getEngine(); }
+
+        /** Opens the simulated synthesizer's two devices. */
+        void connectSynth()
+        {
+            engine().openPortByName (false, toSynth);
+            engine().openPortByName (true, fromSynth);
+        }
         MainComp& mainComp()      { return *editor->getMainComp(); }
 
         /** The top bar's "MIDI" command. */
