@@ -12,6 +12,11 @@ juce::String HostStateBlocks::getBankHeader()
     return juce::String ("RizedPluginBank") + "Version100";
 }
 
+juce::String HostStateBlocks::getSessionTag()
+{
+    return juce::String ("TavrelSession") + "Version100";
+}
+
 void HostStateBlocks::appendStringToBlock (const juce::String& text, juce::MemoryBlock& block)
 {
     for (auto character : text)
@@ -46,48 +51,56 @@ bool HostStateBlocks::loadPresetBlob (Bank_Program& bank, int& currentIndex, con
     return true;
 }
 
-void HostStateBlocks::appendBankBlob (Bank_Program& bank, int& currentIndex, juce::MemoryBlock& block)
+void HostStateBlocks::appendBankBlob (const juce::uint8* slots, const Program& currentProgram, int currentIndex,
+                                      juce::MemoryBlock& block)
 {
     appendStringToBlock (getBankHeader(), block);
+    block.append (slots, (size_t) slotsSize);
+    block.append (currentProgram.data(), currentProgram.size());
 
-    for (int slot = 0; slot < numSlots; ++slot)
-    {
-        const auto program = bank.getProgram (slot);
-        block.append (program.begin(), (size_t) program.size());
-    }
-
-    if (currentIndex == -1)
-    {
-        currentIndex = 0;
-        const auto program = bank.storeEditBufferTo (0);
-        block.append (program.getData(), program.getSize());
-    }
-    else
-    {
-        if (currentIndex < 0)
-            currentIndex = 0;
-
-        const auto program = bank.getProgram (currentIndex);
-        block.append (program.begin(), (size_t) program.size());
-    }
-
-    const auto indexByte = (juce::uint8) juce::jlimit (0, 255, currentIndex);
+    const auto indexByte = (juce::uint8) juce::jlimit (0, numSlots - 1, currentIndex);
     block.append (&indexByte, 1);
 }
 
-int HostStateBlocks::loadBankBlob (Bank_Program& bank, const void* data, int size)
+void HostStateBlocks::appendSession (const Session& session, juce::MemoryBlock& block)
 {
-    if (data == nullptr || size <= bankHeaderSize)
+    appendStringToBlock (getSessionTag(), block);
+    block.append (session.editBuffer.data(), session.editBuffer.size());
+
+    for (auto value : session.hostValues)
+    {
+        const auto limited = juce::jlimit (0, 16383, value);
+        const juce::uint8 bytes[] = { (juce::uint8) (limited & 0x7f), (juce::uint8) ((limited >> 7) & 0x7f) };
+        block.append (bytes, 2);
+    }
+}
+
+int HostStateBlocks::getNumSlotsIn (int size) noexcept
+{
+    if (size <= bankHeaderSize)
         return 0;
 
-    const auto* bytes = static_cast<const juce::uint8*> (data);
-    const int slotsPresent = juce::jmin (numSlots, (size - bankHeaderSize) / programSize);
+    return juce::jmin (numSlots, (size - bankHeaderSize) / programSize);
+}
 
-    for (int slot = 0; slot < slotsPresent; ++slot)
-    {
-        juce::Array<juce::uint8> program (bytes + bankHeaderSize + slot * programSize, programSize);
-        bank.setProgram (slot, program);
-    }
+bool HostStateBlocks::readSession (const void* data, int size, Session& session)
+{
+    if (data == nullptr || size < bankBlobSize + sessionSize)
+        return false;
 
-    return slotsPresent;
+    const auto* bytes = static_cast<const juce::uint8*> (data) + bankBlobSize;
+    const auto tag = getSessionTag();
+
+    for (int i = 0; i < sessionTagSize; ++i)
+        if (bytes[i] != (juce::uint8) tag[i])
+            return false;
+
+    bytes += sessionTagSize;
+    std::copy (bytes, bytes + programSize, session.editBuffer.begin());
+    bytes += programSize;
+
+    for (size_t i = 0; i < session.hostValues.size(); ++i)
+        session.hostValues[i] = (bytes[2 * i] & 0x7f) | ((bytes[2 * i + 1] & 0x7f) << 7);
+
+    return true;
 }

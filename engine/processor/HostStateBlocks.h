@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
+
 class Bank_Program;
 
 /**
@@ -11,12 +13,15 @@ class Bank_Program;
     PresetBankBlob (33050 bytes): "RizedPluginBankVersion100", the 128 slots of 256 bytes,
     the current program's 256 bytes and one byte with the current preset index.
 
+    The host-project state is a PresetBankBlob followed by a session block: the tag
+    "TavrelSessionVersion100", the edit buffer's 256 bytes, and the values of host
+    parameters 184..442, two bytes each (low seven bits, then the next seven). A reader of
+    the bank blob alone reads the slots and ignores what follows; a bank blob without a
+    session block restores the current program field into the edit buffer.
+
     The headers are not compared when a block is read. A block shorter than its format is
     never read past its end: a short PresetBlob changes nothing, a short PresetBankBlob
     restores only the slots it holds whole.
-
-    The caller holds the lock that guards the bank. currentIndex is the engine's current
-    preset index; the functions turn a negative index into 0, as the formats require.
 */
 struct HostStateBlocks final
 {
@@ -25,29 +30,57 @@ struct HostStateBlocks final
     static constexpr int presetHeaderSize = 29;
     static constexpr int bankHeaderSize = 25;
     static constexpr int presetBlobSize = presetHeaderSize + programSize;
-    static constexpr int bankBlobSize = bankHeaderSize + numSlots * programSize + programSize + 1;
+    static constexpr int slotsSize = numSlots * programSize;
+    static constexpr int currentProgramOffset = bankHeaderSize + slotsSize;
+    static constexpr int currentIndexOffset = currentProgramOffset + programSize;
+    static constexpr int bankBlobSize = currentIndexOffset + 1;
+
+    static constexpr int firstSessionValue = 184;
+    static constexpr int numSessionValues = 443 - firstSessionValue;
+    static constexpr int sessionTagSize = 23;
+    static constexpr int sessionSize = sessionTagSize + programSize + 2 * numSessionValues;
+
+    using Program = std::array<juce::uint8, (size_t) programSize>;
+
+    /** What the host-project state holds besides the preset bank. */
+    struct Session
+    {
+        Program editBuffer {};
+        std::array<int, (size_t) numSessionValues> hostValues {};   // host parameters 184..442
+    };
 
     static juce::String getPresetHeader();
     static juce::String getBankHeader();
+    static juce::String getSessionTag();
 
     /** Appends one byte per character, the low eight bits of its code. */
     static void appendStringToBlock (const juce::String& text, juce::MemoryBlock& block);
 
-    /** Stores the edit buffer into the current slot and appends a PresetBlob of it. */
+    /** Stores the edit buffer into the current slot and appends a PresetBlob of it.
+        The caller holds the bank's lock.
+    */
     static void appendPresetBlob (Bank_Program& bank, int& currentIndex, juce::MemoryBlock& block);
 
     /** The program of a PresetBlob becomes the current slot and the edit buffer.
-        Returns false, changing nothing, for a block shorter than 285 bytes.
+        Returns false, changing nothing, for a block shorter than 285 bytes. The caller
+        holds the bank's lock.
     */
     static bool loadPresetBlob (Bank_Program& bank, int& currentIndex, const void* data, int size);
 
-    /** Appends a PresetBankBlob. With no preset chosen yet (-1) the edit buffer is first
-        stored into slot 0 and becomes the current program field.
+    /** Appends a PresetBankBlob of the given slots (numSlots x 256 bytes), current program
+        and index (0..127).
     */
-    static void appendBankBlob (Bank_Program& bank, int& currentIndex, juce::MemoryBlock& block);
+    static void appendBankBlob (const juce::uint8* slots, const Program& currentProgram, int currentIndex,
+                                juce::MemoryBlock& block);
 
-    /** Restores the slots that the block holds whole; returns how many. The current
-        index, the edit buffer and the rest of the block are left alone.
+    /** Appends a session block. */
+    static void appendSession (const Session& session, juce::MemoryBlock& block);
+
+    /** The number of whole slots a block of that size holds (0..128). */
+    static int getNumSlotsIn (int size) noexcept;
+
+    /** Reads the session block that follows a whole PresetBankBlob; false when there is
+        none (a block of the bank blob's size or shorter, or another tag).
     */
-    static int loadBankBlob (Bank_Program& bank, const void* data, int size);
+    static bool readSession (const void* data, int size, Session& session);
 };

@@ -388,6 +388,10 @@ void TavrelAudioProcessor::deliverAudioThreadEvents()
     for (auto word : drainedEvents)
         engine.postEvent (CntrEventWord::getType (word), CntrEventWord::getChannel (word),
                           CntrEventWord::getFirst (word), CntrEventWord::getSecond (word));
+
+    if (hostDisplayDirty.exchange (false))
+        updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true)
+                                                                        .withParameterInfoChanged (true));
 }
 
 void TavrelAudioProcessor::selectSynthProgram (int bank, int program) noexcept
@@ -782,22 +786,131 @@ void TavrelAudioProcessor::appendStringToBlock (const juce::String& text, juce::
 
 void TavrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock sl (engine.getBankLock());
+    // Built from a copy taken one program at a time, so no other thread ever waits on
+    // the bank lock for longer than one program's copy.
+    juce::HeapBlock<juce::uint8> slots ((size_t) HostStateBlocks::slotsSize, true);
+    HostStateBlocks::Session session;
 
-    if (auto* presetBank = engine.getPresetBank())
+    if (! copyPresetSlots (slots) || ! copyEditBuffer (session.editBuffer))
+        return;
+
+    HostStateBlocks::Program currentProgram {};
+    auto index = engine.currentPresetIndex.load();
+
+    if (index == -1)
     {
-        auto index = engine.currentPresetIndex.load();
-        HostStateBlocks::appendBankBlob (*presetBank, index, destData);
-        engine.currentPresetIndex = index;
+        index = 0;
+        currentProgram = session.editBuffer;
+
+        const juce::ScopedLock sl (engine.getBankLock());
+
+        if (auto* presetBank = engine.getPresetBank())
+            presetBank->storeEditBufferTo (0);
     }
+    else
+    {
+        index = juce::jlimit (0, HostStateBlocks::numSlots - 1, index);
+        std::copy_n (slots.get() + index * HostStateBlocks::programSize, currentProgram.size(), currentProgram.begin());
+    }
+
+    engine.currentPresetIndex = index;
+
+    for (size_t i = 0; i < session.hostValues.size(); ++i)
+        session.hostValues[i] = controllerValues[(size_t) HostStateBlocks::firstSessionValue + i].load();
+
+    HostStateBlocks::appendBankBlob (slots, currentProgram, index, destData);
+    HostStateBlocks::appendSession (session, destData);
 }
 
 void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const juce::ScopedLock sl (engine.getBankLock());
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
 
-    if (auto* presetBank = engine.getPresetBank())
-        HostStateBlocks::loadBankBlob (*presetBank, data, sizeInBytes);
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const auto numSlots = HostStateBlocks::getNumSlotsIn (sizeInBytes);
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const juce::Array<juce::uint8> program (bytes + HostStateBlocks::bankHeaderSize + slot * HostStateBlocks::programSize,
+                                                HostStateBlocks::programSize);
+        const juce::ScopedLock sl (engine.getBankLock());
+
+        if (auto* presetBank = engine.getPresetBank())
+            presetBank->setProgram (slot, program);
+    }
+
+    if (sizeInBytes >= HostStateBlocks::bankBlobSize)
+    {
+        // The sound being edited and the host's other values come back as they were saved;
+        // a block without the session part still names its current program.
+        HostStateBlocks::Session session;
+        const bool hasSession = HostStateBlocks::readSession (data, sizeInBytes, session);
+
+        if (! hasSession)
+            std::copy_n (bytes + HostStateBlocks::currentProgramOffset, session.editBuffer.size(), session.editBuffer.begin());
+
+        {
+            const juce::ScopedLock sl (engine.getBankLock());
+
+            if (auto* presetBank = engine.getPresetBank())
+                presetBank->setEditBuffer (session.editBuffer.data(), (int) session.editBuffer.size());
+        }
+
+        const int index = bytes[HostStateBlocks::currentIndexOffset];
+
+        if (index < HostStateBlocks::numSlots)
+            engine.currentPresetIndex = index;
+
+        if (hasSession)
+        {
+            for (size_t i = 0; i < session.hostValues.size(); ++i)
+            {
+                const auto parameter = HostStateBlocks::firstSessionValue + (int) i;
+                const auto divisor = HostParameters::getDivisor (engine.paramInfo, parameter);
+                controllerValues[(size_t) parameter] = juce::jlimit (0, divisor, session.hostValues[i]);
+            }
+        }
+
+        queueEvent (EventType::editBufferReloaded, 0, 0, 0);
+        queueEvent (EventType::currentPresetChosen, 0, 0, 0);
+    }
+
+    hostDisplayDirty = true;
+
+    if (isOnMessageThread())
+        deliverAudioThreadEvents();
+}
+
+bool TavrelAudioProcessor::copyPresetSlots (juce::uint8* dest) const
+{
+    for (int slot = 0; slot < HostStateBlocks::numSlots; ++slot)
+    {
+        const juce::ScopedLock sl (engine.getBankLock());
+        auto* presetBank = engine.getPresetBank();
+
+        if (presetBank == nullptr)
+            return false;
+
+        const auto program = presetBank->getProgram (slot);
+        std::copy_n (program.begin(), HostStateBlocks::programSize, dest + slot * HostStateBlocks::programSize);
+    }
+
+    return true;
+}
+
+bool TavrelAudioProcessor::copyEditBuffer (HostStateBlocks::Program& dest) const
+{
+    const juce::ScopedLock sl (engine.getBankLock());
+    auto* presetBank = engine.getPresetBank();
+
+    if (presetBank == nullptr)
+        return false;
+
+    for (int i = 0; i < HostStateBlocks::programSize; ++i)
+        dest[(size_t) i] = presetBank->getEditBufferByte (i);
+
+    return true;
 }
 
 void TavrelAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)

@@ -5,6 +5,7 @@
 #include "engine/MidiCntrState.h"
 #include "variant/ControllerProcessing.h"
 #include "ClockMessages.h"
+#include "HostStateBlocks.h"
 
 #include <array>
 #include <atomic>
@@ -171,6 +172,12 @@ private:
     void sendAftertouchOrPressure (int status, int firstData, int secondData);
     void updateHostPosition();
 
+    /** Copies of the preset slots and the edit buffer, each taken under the bank lock for
+        one program's copy at most. False when there is no preset bank. Message thread.
+    */
+    bool copyPresetSlots (juce::uint8* dest) const;
+    bool copyEditBuffer (HostStateBlocks::Program& dest) const;
+
     const bool controllerBuild;
 
     MidiCntrState engine;
@@ -196,6 +203,10 @@ private:
     BoundedWordQueue<CntrEvent, 4096> audioThreadEvents;
     juce::Array<CntrEvent> drainedEvents;
     AudioEventDrain audioEventDrain { *this };
+
+    // Set wherever programs or values change by a road other than the host; the
+    // message-thread drain then tells the host.
+    std::atomic<bool> hostDisplayDirty { false };
     static constexpr int audioEventDrainMs = 20;
 
     static constexpr int clockBufferBytes = 2048;

@@ -344,6 +344,72 @@ TEST_P (PluginHostTest, StateRoundTripsIntoASecondInstance)
     }
 }
 
+/** A project saved after edits and reopened the two ways DAWs restore: the state alone,
+    and the DAW's own parameter values first, then the state.
+*/
+TEST_P (PluginHostTest, AProjectReloadBringsBackTheEditedSoundAndEveryValue)
+{
+    auto runBlock = [] (juce::AudioPluginInstance& instance)
+    {
+        juce::AudioBuffer<float> audio (1, 256);
+        juce::MidiBuffer midi;
+        audio.clear();
+        instance.processBlock (audio, midi);
+    };
+
+    auto first = createInstance (description());
+    ASSERT_NE (first, nullptr);
+    first->prepareToPlay (44100.0, 256);
+    first->setCurrentProgram (7);
+
+    const std::pair<int, float> edits[] = { { 20, 0.25f }, { 30, 1.0f }, { 184, 9.0f / 127.0f }, { 217, 0.5f },
+                                            { 186, 33.0f / 127.0f }, { 441, 1000.0f / 16383.0f }, { 442, 5.0f / 127.0f } };
+
+    for (const auto& [index, value] : edits)
+        first->getParameters()[index]->setValueNotifyingHost (value);
+
+    runBlock (*first);
+
+    std::vector<float> values;
+
+    for (int i = 0; i < numHostParameters; ++i)
+        values.push_back (first->getParameters()[i]->getValue());
+
+    juce::MemoryBlock project;
+    first->getStateInformation (project);
+
+    for (const bool parametersFirst : { false, true })
+    {
+        SCOPED_TRACE (parametersFirst ? "parameters first" : "state alone");
+        auto reopened = createInstance (description());
+        ASSERT_NE (reopened, nullptr);
+        reopened->prepareToPlay (44100.0, 256);
+
+        if (parametersFirst)
+        {
+            for (int i = 0; i < numHostParameters; ++i)
+                reopened->getParameters()[i]->setValueNotifyingHost (values[(size_t) i]);
+
+            runBlock (*reopened);
+        }
+
+        reopened->setStateInformation (project.getData(), (int) project.getSize());
+        runBlock (*reopened);
+
+        for (int i = 0; i < numHostParameters; ++i)
+            EXPECT_EQ (reopened->getParameters()[i]->getValue(), values[(size_t) i]) << "parameter " << i;
+
+        EXPECT_EQ (reopened->getCurrentProgram(), 7);
+
+        const auto firstBlob = componentState (*first);
+        const auto reopenedBlob = componentState (*reopened);
+        EXPECT_EQ (firstBlob, reopenedBlob);
+        reopened->releaseResources();
+    }
+
+    first->releaseResources();
+}
+
 TEST_P (PluginHostTest, ProcessBlockTakesHostMidiAndPassesAudio)
 {
     auto instance = createInstance (description());

@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "ProcessorTestHelpers.h"
+#include "engine/processor/HostStateBlocks.h"
 
 #include <atomic>
 #include <thread>
@@ -328,7 +329,7 @@ TEST_F (AudioThreadTest, AutomationWhileTheSynthesizerFloodsMidiIn)
 
         juce::MemoryBlock state;
         processor->getStateInformation (state);
-        EXPECT_EQ ((int) state.getSize(), 33050);
+        EXPECT_EQ ((int) state.getSize(), HostStateBlocks::bankBlobSize + HostStateBlocks::sessionSize);
 
         JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
         processor->getParameterText (184);

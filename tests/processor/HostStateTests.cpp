@@ -47,7 +47,7 @@ TEST_F (HostStateTest, FreshBankBlockHoldsTheEditBufferAsCurrentProgram)
     juce::MemoryBlock block;
     processor->getStateInformation (block);
 
-    ASSERT_EQ ((int) block.getSize(), 33050);
+    ASSERT_EQ ((int) block.getSize(), 33050 + HostStateBlocks::sessionSize);
     EXPECT_EQ (block.toString().substring (0, 25), "RizedPluginBankVersion100");
     EXPECT_EQ (bytesOf (block, 25, 256), Bytes (256, 0x11));       // slot 0 as it was
     EXPECT_EQ (bytesOf (block, 32793, 256), edit);
@@ -68,6 +68,62 @@ TEST_F (HostStateTest, BankBlockWithAChosenPresetRepeatsThatSlot)
 
     EXPECT_EQ (bytesOf (block, 32793, 256), Bytes (256, 0x42));
     EXPECT_EQ (static_cast<const juce::uint8*> (block.getData())[33049], 7);
+    EXPECT_EQ (slot (7), Bytes (256, 0x42));   // saving changes no preset
+}
+
+TEST_F (HostStateTest, ABankBlockWithoutSessionRestoresItsCurrentProgram)
+{
+    // A block of the bank layout alone, as saved before the session part existed.
+    juce::MemoryBlock block;
+    TavrelAudioProcessor::appendStringToBlock (TavrelAudioProcessor::getBankHeader(), block);
+
+    for (int i = 0; i < 128; ++i)
+    {
+        const Bytes program (256, (juce::uint8) i);
+        block.append (program.data(), program.size());
+    }
+
+    const Bytes current (256, 0x5a);
+    block.append (current.data(), current.size());
+    const juce::uint8 index = 9;
+    block.append (&index, 1);
+    ASSERT_EQ ((int) block.getSize(), 33050);
+
+    hostSets (441, 1000.0f / 16383.0f);
+    driver->clearSent();
+
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (slot (9), Bytes (256, 9));
+    EXPECT_EQ (editBuffer(), current);
+    EXPECT_EQ (processor->getCurrentProgram(), 9);
+    EXPECT_EQ (processor->getControllerValue (441), 1000);   // not in such a block: kept
+    EXPECT_TRUE (driver->getSentMessages().empty());
+
+    // An index byte out of range leaves the current program alone.
+    static_cast<juce::uint8*> (block.getData())[33049] = 200;
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (processor->getCurrentProgram(), 9);
+}
+
+TEST_F (HostStateTest, ADamagedSessionTagIsIgnored)
+{
+    hostSets (442, 64.0f / 127.0f);
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+    hostSets (442, 0.0f);
+
+    static_cast<juce::uint8*> (block.getData())[33050] ^= 0xff;
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (processor->getControllerValue (442), 0);
+
+    // Cut inside the session: only the bank part is read.
+    static_cast<juce::uint8*> (block.getData())[33050] ^= 0xff;
+    processor->setStateInformation (block.getData(), (int) block.getSize() - 1);
+    EXPECT_EQ (processor->getControllerValue (442), 0);
+
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (processor->getControllerValue (442), 64);
 }
 
 TEST_F (HostStateTest, BankBlockRoundTripsIntoAnotherInstanceAndSendsNothing)
@@ -83,7 +139,6 @@ TEST_F (HostStateTest, BankBlockRoundTripsIntoAnotherInstanceAndSendsNothing)
     TavrelAudioProcessor other (false, otherDriver, 0);
     other.getEngine().getPorts().updateDeviceList (false);
     other.getEngine().openPort (false, 0);
-    const auto otherEdit = other.getEngine().getEditBufferCopy();
     other.getEngine().eventList.clear();
 
     other.setStateInformation (block.getData(), (int) block.getSize());
@@ -97,11 +152,14 @@ TEST_F (HostStateTest, BankBlockRoundTripsIntoAnotherInstanceAndSendsNothing)
 
     EXPECT_EQ (bytesOf (block, 25 + 256, 256), Bytes (256, 2));
 
-    EXPECT_EQ (other.getEngine().currentPresetIndex.load(), -1);
-    EXPECT_EQ (other.getEngine().getEditBufferCopy(), otherEdit);
+    // The saved edit buffer and current program come back; the synthesizer hears nothing.
+    EXPECT_EQ (other.getEngine().currentPresetIndex.load(), 0);
+    EXPECT_EQ (other.getEngine().getEditBufferCopy(), engine().getEditBufferCopy());
     EXPECT_TRUE (otherDriver->getSentMessages().empty());
     other.deliverAudioThreadEvents();
-    EXPECT_EQ (other.getEngine().eventList.size(), 0);
+    EXPECT_EQ (other.getEngine().eventList.takeAll(),
+               (juce::Array<CntrEvent> { CntrEventWord::make (EventType::editBufferReloaded, 0, 0, 0),
+                                         CntrEventWord::make (EventType::currentPresetChosen, 0, 0, 0) }));
 }
 
 TEST_F (HostStateTest, BlocksOfAnyLengthAreNeverReadPastTheirEnd)
@@ -232,4 +290,75 @@ TEST_F (HostStateTest, RenamingMakesTheSlotCurrentAndReloadsIt)
     processor->changeProgramName (200, "Nothing");
     EXPECT_EQ (engine().currentPresetIndex.load(), 3);
 }
+} // namespace
+
+namespace
+{
+/** A project saved after edits and reopened the ways DAWs do it, in both builds. */
+struct ReloadCase
+{
+    bool controllerBuild;
+    bool parametersFirst;   // the DAW restores its own parameter values before the state
+};
+
+class ProjectReloadTest : public HostStateTest,
+                          public ::testing::WithParamInterface<ReloadCase>
+{
+};
+
+TEST_P (ProjectReloadTest, TheEditedSoundAndEveryHostValueComeBack)
+{
+    createProcessor (GetParam().controllerBuild);
+
+    processor->setCurrentProgram (7);
+    processor->changeProgramName (3, "Keep Me");
+    processor->setCurrentProgram (7);
+    hostSets (20, 0.25f);
+    processor->setParameterFromEditor (30, 5, true, true);
+    engine().setEditBufferByte (184, 'Z');              // the name, as the rename box writes it
+    hostSets (441, 1000.0f / 16383.0f);
+    hostSets (217, 1.0f);
+    hostSets (184, 9.0f / 127.0f);
+    hostSets (186, 33.0f / 127.0f);
+    hostSets (313 + 60, 77.0f / 127.0f);
+    takeEvents();
+
+    std::vector<float> values;
+
+    for (int i = 0; i < 443; ++i)
+        values.push_back (hostReads (i));
+
+    const auto edit = editBuffer();
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    auto reopenedDriver = std::make_shared<FakePortDriver>();
+    reopenedDriver->addDevice (false, toSynth);
+    TavrelAudioProcessor reopened (GetParam().controllerBuild, reopenedDriver, 0);
+    reopened.getEngine().getPorts().updateDeviceList (false);
+    reopened.getEngine().openPort (false, 0);
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    if (GetParam().parametersFirst)
+        for (int i = 0; i < 443; ++i)
+            reopened.setParameter (i, values[(size_t) i]);
+
+    reopenedDriver->clearSent();
+    reopened.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_TRUE (reopenedDriver->getSentMessages().empty());
+
+    const auto reopenedEdit = reopened.getEngine().getEditBufferCopy();
+    EXPECT_EQ (Bytes (reopenedEdit.begin(), reopenedEdit.end()), edit);
+
+    for (int i = 0; i < 443; ++i)
+        EXPECT_EQ (reopened.getParameter (i), values[(size_t) i]) << "parameter " << i;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    EXPECT_EQ (reopened.getCurrentProgram(), 7);
+    EXPECT_TRUE (reopened.getProgramName (3).startsWith ("Keep Me"));
+}
+
+INSTANTIATE_TEST_SUITE_P (BothBuildsBothOrders, ProjectReloadTest,
+                          ::testing::Values (ReloadCase { false, false }, ReloadCase { false, true },
+                                             ReloadCase { true, false }, ReloadCase { true, true }));
 } // namespace
