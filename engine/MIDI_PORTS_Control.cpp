@@ -127,6 +127,9 @@ void MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
     if (opened == nullptr)
         return;
 
+    if (opened->isTimedByPortManager())
+        outputThread.setDevice (opened.get());
+
     {
         const juce::ScopedLock sl (sendLock);
         entry->output = std::move (opened);
@@ -167,12 +170,14 @@ void MIDI_PORTS_Control::closeEntryPort (bool isInput, MidiDeviceListEntry& entr
     }
 
     std::unique_ptr<PortDriver::Output> doomed;
+    bool wasActive = false;
 
     {
         const juce::ScopedLock sl (sendLock);
         doomed = std::move (entry.output);
+        wasActive = doomed != nullptr && activeOutput == doomed.get();
 
-        if (doomed != nullptr && activeOutput == doomed.get())
+        if (wasActive)
         {
             activeOutput = nullptr;
             outputOpen = false;
@@ -181,8 +186,11 @@ void MIDI_PORTS_Control::closeEntryPort (bool isInput, MidiDeviceListEntry& entr
         }
     }
 
-    // Destroyed outside the lock: stopping the output's thread may take a moment, and no
-    // send can reach it any more.
+    // Outside the send lock: the output thread may be writing to the device, and no send
+    // can reach it any more. What still waits for it is dropped.
+    if (wasActive && doomed->isTimedByPortManager())
+        outputThread.setDevice (nullptr);
+
     doomed.reset();
 }
 
@@ -211,6 +219,9 @@ void MIDI_PORTS_Control::closeOutput()
         lastNrpnNumber = -1;
         lastNrpnDueMs = 0.0;
     }
+
+    if (doomed != nullptr && doomed->isTimedByPortManager())
+        outputThread.setDevice (nullptr);
 
     doomed.reset();
 }
@@ -280,8 +291,15 @@ void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double start
 
 void MIDI_PORTS_Control::sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond)
 {
-    if (activeOutput != nullptr)
-        activeOutput->sendBlock (buffer, startTimeMs, samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0);
+    if (activeOutput == nullptr)
+        return;
+
+    const auto rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
+
+    if (activeOutput->isTimedByPortManager())
+        outputThread.queue (buffer, startTimeMs, rate);
+    else
+        activeOutput->sendBlock (buffer, startTimeMs, rate);
 }
 
 void MIDI_PORTS_Control::sendMessageNow (const juce::MidiMessage& message)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MidiOutputThread.h"
 #include "PortDriver.h"
 
 #include <atomic>
@@ -119,6 +120,9 @@ public:
 
     NrpnCacheState getNrpnCacheState() const noexcept;
 
+    /** The thread that writes each message to the product's output at its due time. */
+    const MidiOutputThread& getOutputThread() const noexcept   { return outputThread; }
+
     /** Status byte kind + channel - 1, a channel below 1 taken as 1 and above 16 as 16. */
     static int makeStatus (int kind, int channel) noexcept;
 
@@ -137,6 +141,9 @@ private:
     static bool touchesNrpnRegisters (const juce::MidiBuffer& buffer) noexcept;
 
     std::shared_ptr<PortDriver> driver;
+
+    // Knows the active output only while it is open: closing tells it before the output goes.
+    MidiOutputThread outputThread;
 
     // Guards activeOutput and the NRPN cache; held for one hand-over to the driver.
     mutable juce::CriticalSection sendLock;

@@ -20,19 +20,15 @@ namespace
     class JuceOutput final : public PortDriver::Output
     {
     public:
-        explicit JuceOutput (std::unique_ptr<juce::MidiOutput> out) : output (std::move (out))
-        {
-            output->startBackgroundThread();
-        }
+        explicit JuceOutput (std::unique_ptr<juce::MidiOutput> out) : output (std::move (out)) {}
 
-        ~JuceOutput() override
-        {
-            output->stopBackgroundThread();
-        }
+        // The framework's own timed sending allocates and locks for every message, so the
+        // port manager's output thread keeps time and only the device write happens here.
+        bool isTimedByPortManager() const noexcept override   { return true; }
 
-        void sendBlock (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond) override
+        void writeNow (const juce::MidiMessage& message) override
         {
-            output->sendBlockOfMessages (buffer, startTimeMs, samplesPerSecond);
+            output->sendMessageNow (message);
         }
 
     private:

@@ -6,8 +6,11 @@
     The seam between the port manager and the operating system's MIDI devices.
 
     The product uses JucePortDriver (juce::MidiInput / juce::MidiOutput); tests install a
-    driver with named fake devices. Every message to the synthesizer passes through
-    Output::sendBlock, every message from it arrives through the callback given to
+    driver with named fake devices. Every message to the synthesizer passes through the
+    port manager's send function, which hands it either to the port manager's MIDI output
+    thread (outputs that are timed by it, as the product's are: the thread calls writeNow
+    at each message's due time) or to Output::sendBlock (outputs that keep time
+    themselves). Every message from the synthesizer arrives through the callback given to
     openInput.
 */
 class PortDriver
@@ -34,11 +37,21 @@ public:
     public:
         virtual ~Output() = default;
 
-        /** Queues every message of the buffer to go out at
-            startTimeMs + sample position * 1000 / samplesPerSecond (millisecond counter
-            time). May be called from any thread.
+        /** True when the port manager's MIDI output thread keeps time for this output and
+            calls writeNow; false when sendBlock is given the messages with their times.
         */
-        virtual void sendBlock (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond) = 0;
+        virtual bool isTimedByPortManager() const noexcept   { return false; }
+
+        /** Writes one message to the device at once. Called on the port manager's MIDI
+            output thread only; may block on the device.
+        */
+        virtual void writeNow (const juce::MidiMessage&) {}
+
+        /** For outputs that keep time themselves: queues every message of the buffer to go
+            out at startTimeMs + sample position * 1000 / samplesPerSecond (millisecond
+            counter time). May be called from any thread.
+        */
+        virtual void sendBlock (const juce::MidiBuffer&, double /*startTimeMs*/, double /*samplesPerSecond*/) {}
     };
 
     /** The devices present now, in the system's order. Message thread. */

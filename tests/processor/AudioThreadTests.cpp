@@ -76,8 +76,31 @@ TEST (AllocationCounterTest, SeesTheGrowthOfTheFrameworksContainers)
     EXPECT_GE (count, 2u);
 }
 
-TEST_F (AudioThreadTest, ProcessBlockAndHostAutomationAllocateNothing)
+/** Clock, thru and automation for 300 blocks at 48 kHz / 512; the test then checks that
+    none of it allocated and that all of it reached the synthesizer.
+*/
+class AllocationTest : public AudioThreadTest,
+                       public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P (AllocationTest, ProcessBlockAndHostAutomationAllocateNothing)
+{
+    // true: the product's output path, the port manager's output thread, with only the
+    // device write replaced.
+    if (GetParam())
+    {
+        processor.reset();
+        driver = std::make_shared<FakePortDriver>();
+        driver->setTimedByPortManager (true);
+        driver->addDevice (false, toSynth);
+        driver->addDevice (true, fromSynth);
+        processor = std::make_unique<TavrelAudioProcessor> (false, driver, 0);
+        engine().getPorts().updateDeviceList (false);
+        engine().openPort (false, 0);
+        processor->setPlayHead (&playHead);
+    }
+
     engine().clockOn = true;
     engine().delayMode = 402;
     prepare (48000.0, 512);
@@ -114,12 +137,24 @@ TEST_F (AudioThreadTest, ProcessBlockAndHostAutomationAllocateNothing)
 
             if (! warmingUp)
                 allocations += count;
+
+            // Closer to real time, so the output thread keeps up on a busy machine.
+            if (GetParam())
+                juce::Thread::sleep (1);
         }
     });
 
     audioThread.join();
 
     EXPECT_EQ (allocations, 0u);
+
+    const auto& outputThread = engine().getPorts().getOutputThread();
+
+    for (int i = 0; i < 200 && outputThread.getNumWaiting() > 0; ++i)
+        juce::Thread::sleep (5);
+
+    EXPECT_EQ (outputThread.getNumWaiting(), 0);
+    EXPECT_EQ (outputThread.getNumDropped(), 0);
 
     // The work was done: clock, thru and automation reached the synthesizer.
     int ticks = 0, notes = 0;
@@ -133,6 +168,8 @@ TEST_F (AudioThreadTest, ProcessBlockAndHostAutomationAllocateNothing)
     EXPECT_GT (ticks, 100);
     EXPECT_EQ (notes, numBlocks * 64);
 }
+
+INSTANTIATE_TEST_SUITE_P (FakeTimingAndOutputThread, AllocationTest, ::testing::Bool());
 
 TEST_F (AudioThreadTest, HostSelectionsControllersAndTransportChangesAllocateNothing)
 {

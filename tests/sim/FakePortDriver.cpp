@@ -48,9 +48,18 @@ private:
 class FakePortDriver::FakeOutput final : public PortDriver::Output
 {
 public:
-    FakeOutput (FakePortDriver& d, const juce::String& name) : driver (d)
+    FakeOutput (FakePortDriver& d, const juce::String& name, bool timed) : driver (d), timedByPortManager (timed)
     {
         state.name = name;
+    }
+
+    bool isTimedByPortManager() const noexcept override   { return timedByPortManager; }
+
+    void writeNow (const juce::MidiMessage& message) override
+    {
+        juce::MidiBuffer one;
+        one.addEvent (message, 0);
+        driver.recordBlock (state, one, juce::Time::getMillisecondCounterHiRes(), 1000.0);
     }
 
     ~FakeOutput() override
@@ -68,6 +77,7 @@ public:
 private:
     FakePortDriver& driver;
     OutputState state;
+    const bool timedByPortManager;
 };
 
 //==============================================================================
@@ -105,6 +115,12 @@ void FakePortDriver::setOpenFails (bool shouldFail)
 {
     const std::lock_guard<std::mutex> sl (lock);
     openFails = shouldFail;
+}
+
+void FakePortDriver::setTimedByPortManager (bool shouldBeTimed)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    timedByPortManager = shouldBeTimed;
 }
 
 juce::Array<juce::MidiDeviceInfo> FakePortDriver::getAvailableDevices (bool isInput)
@@ -155,7 +171,7 @@ std::unique_ptr<PortDriver::Output> FakePortDriver::openOutput (const juce::Stri
         {
             if (device.info.identifier == identifier)
             {
-                result = std::make_unique<FakeOutput> (*this, device.info.name);
+                result = std::make_unique<FakeOutput> (*this, device.info.name, timedByPortManager);
                 openOutputs.push_back (&result->getState());
                 break;
             }

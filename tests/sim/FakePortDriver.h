@@ -43,6 +43,12 @@ public:
     /** Makes opening a device fail (as an unavailable device does). */
     void setOpenFails (bool shouldFail);
 
+    /** Outputs opened from now on behave as the product's: the port manager's output
+        thread keeps time and hands each message over when it is due (recorded with the
+        time of that write as its due and start time).
+    */
+    void setTimedByPortManager (bool shouldBeTimed);
+
     //==============================================================================
     juce::Array<juce::MidiDeviceInfo> getAvailableDevices (bool isInput) override;
     std::unique_ptr<Input> openInput (const juce::String& identifier, juce::MidiInputCallback& callback) override;
@@ -101,6 +107,7 @@ private:
     mutable std::mutex lock;
     juce::Array<Device> inputs, outputs;
     bool openFails = false;
+    bool timedByPortManager = false;
 
     std::vector<std::shared_ptr<InputState>> openInputs;
     std::vector<OutputState*> openOutputs;
