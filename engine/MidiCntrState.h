@@ -12,6 +12,7 @@
 #include "CntrEvent.h"
 #include "EngineListeners.h"
 #include "MIDI_PORTS_Control.h"
+#include "ParamChangeQueue.h"
 #include "QonsResor.h"
 #include "SynthNoteBuffer.h"
 
@@ -31,7 +32,7 @@
       - banks A..C and the preset bank with its edit buffer: getBankLock();
       - the synthesizer-note buffer, the note table and the listener lists: getMidiLock();
       - the settings list: its own lock, through the settings accessors;
-      - event list and parameter-change queue: BoundedWordQueue;
+      - event list: BoundedWordQueue; parameter-change queue: ParamChangeQueue;
       - single values: std::atomic.
 
     MIDI arriving before the processor has handed over the preset bank (setPresetBank) is
@@ -95,7 +96,7 @@ public:
     // Events and the parameter-change queue
 
     static constexpr int eventListCapacity = 8192;
-    static constexpr int paramChangeListCapacity = 8192;
+    static constexpr int paramChangeListCapacity = ParamChangeQueue::getCapacity();
 
     /** Queues one CntrEvent and calls every MidiCntrStateListener, last added first, on
         the calling thread. Any thread; never waits for the message thread.
@@ -114,7 +115,7 @@ public:
     BoundedWordQueue<CntrEvent, eventListCapacity> eventList;
 
     /** Queued host-parameter changes. The processor drains with paramChangeList.takeAll(). */
-    BoundedWordQueue<ParamChange, paramChangeListCapacity> paramChangeList;
+    ParamChangeQueue paramChangeList;
 
     /** Listener registration; each takes the MIDI lock and refuses duplicates. After a
         remove returns, the listener is never called again. Message thread.

@@ -137,6 +137,38 @@ TEST_F (EngineEventsTest, AFullEventListKeepsTheNewestWords)
     EXPECT_EQ (CntrEventWord::getSecond (events.back()), capacity + 9);
 }
 
+TEST_F (EngineEventsTest, AFullParameterQueueLosesNoChange)
+{
+    // A message thread that stalls while the synthesizer streams edits: the list fills,
+    // and then every parameter's newest value still arrives, after the listed ones.
+    const int listed = ParamChangeQueue::capacity;
+
+    for (int i = 0; i < listed; ++i)
+        engine->pushParameterChange (20, i % 128);
+
+    for (int i = 0; i < 5000; ++i)
+    {
+        engine->pushParameterChange (441, i);
+        engine->pushParameterChange (30 + i % 3, i % 100);
+    }
+
+    engine->pushParameterChange (184, 7);
+
+    const auto changes = takeChanges (*engine);
+    ASSERT_EQ ((int) changes.size(), listed + 5);
+    EXPECT_EQ (changes[(size_t) listed - 1], ParamChangeWord::make (20, (listed - 1) % 128));
+
+    const std::vector<ParamChange> newest (changes.begin() + listed, changes.end());
+    EXPECT_EQ (newest, (std::vector<ParamChange> { ParamChangeWord::make (441, 4999), ParamChangeWord::make (30, 4998 % 100),
+                                                   ParamChangeWord::make (31, 4999 % 100), ParamChangeWord::make (32, 4997 % 100),
+                                                   ParamChangeWord::make (184, 7) }));
+    EXPECT_EQ (engine->paramChangeList.getNumDropped(), 0);
+
+    // Drained, the queue takes words in order again.
+    engine->pushParameterChange (441, 1);
+    EXPECT_EQ (takeChanges (*engine), (std::vector<ParamChange> { ParamChangeWord::make (441, 1) }));
+}
+
 // Several threads post while listeners come and go and the message thread drains: every
 // word arrives once and in order per thread, and a listener is never called after its
 // removal has returned. Meant to run under ThreadSanitizer too.

@@ -1,0 +1,80 @@
+#include "ParamChangeQueue.h"
+
+void ParamChangeQueue::push (ParamChange word) noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+
+    if (count < capacity)
+    {
+        words[(size_t) count++] = word;
+        return;
+    }
+
+    const auto index = ParamChangeWord::getIndex (word);
+
+    if (! juce::isPositiveAndBelow (index, numIndexes))
+    {
+        ++numDropped;
+        return;
+    }
+
+    if (latest[(size_t) index] < 0)
+        latestOrder[(size_t) numLatest++] = (juce::uint16) index;
+
+    latest[(size_t) index] = ParamChangeWord::getValue (word);
+}
+
+void ParamChangeQueue::takeAll (juce::Array<ParamChange>& dest)
+{
+    int n = 0;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (lock);
+
+        for (; n < count; ++n)
+            (*taken)[(size_t) n] = words[(size_t) n];
+
+        for (int i = 0; i < numLatest; ++i)
+        {
+            const auto index = latestOrder[(size_t) i];
+            (*taken)[(size_t) n++] = ParamChangeWord::make (index, latest[(size_t) index]);
+            latest[(size_t) index] = -1;
+        }
+
+        count = 0;
+        numLatest = 0;
+    }
+
+    // Outside the lock: a caller that reserved room in dest allocates nothing here.
+    dest.addArray (taken->data(), n);
+}
+
+juce::Array<ParamChange> ParamChangeQueue::takeAll()
+{
+    juce::Array<ParamChange> result;
+    takeAll (result);
+    return result;
+}
+
+void ParamChangeQueue::clear() noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+
+    for (int i = 0; i < numLatest; ++i)
+        latest[(size_t) latestOrder[(size_t) i]] = -1;
+
+    count = 0;
+    numLatest = 0;
+}
+
+int ParamChangeQueue::size() const noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+    return count + numLatest;
+}
+
+int ParamChangeQueue::getNumDropped() const noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+    return numDropped;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "CntrEvent.h"
+
+#include <juce_core/juce_core.h>
+#include <array>
+
+/**
+    The engine's queue of ParamChange words for the processor: filled by any thread,
+    drained on the message thread. No change is ever lost: when the bounded list is full,
+    each further word goes into a table that keeps the latest value per parameter index,
+    handed over after the listed words. However long the message thread stalls, the
+    processor then sees every parameter's newest value.
+
+    push() never allocates and never waits for long (a spin lock held for one store).
+*/
+class ParamChangeQueue final
+{
+public:
+    static constexpr int capacity = 8192;
+    static constexpr int numIndexes = 1024;   // the table's range; queued indexes stay below it
+
+    ParamChangeQueue()   { latest.fill (-1); }
+
+    /** Any thread. */
+    void push (ParamChange word) noexcept;
+
+    /** Appends every queued word to dest, listed words first and then the table's, and
+        empties the queue. Consumer thread (the message thread).
+    */
+    void takeAll (juce::Array<ParamChange>& dest);
+    juce::Array<ParamChange> takeAll();
+
+    /** Empties the queue. Any thread. */
+    void clear() noexcept;
+
+    /** Words waiting, the table's included. */
+    int size() const noexcept;
+
+    /** Words lost since construction: only a word whose index lies beyond the table's
+        range while the list is full.
+    */
+    int getNumDropped() const noexcept;
+
+    static constexpr int getCapacity() noexcept   { return capacity + numIndexes; }
+
+private:
+    mutable juce::SpinLock lock;
+    std::array<ParamChange, capacity> words {};
+    int count = 0, numDropped = 0;
+
+    std::array<juce::int32, numIndexes> latest {};      // -1: nothing waiting for that index
+    std::array<juce::uint16, numIndexes> latestOrder {}; // indexes in the order they entered the table
+    int numLatest = 0;
+
+    std::unique_ptr<std::array<ParamChange, capacity + numIndexes>> taken {
+        std::make_unique<std::array<ParamChange, capacity + numIndexes>>() };
+
+    JUCE_DECLARE_NON_COPYABLE (ParamChangeQueue)
+};
