@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+namespace
+{
+constexpr int firstUnnamedByte = 105, lastKnobByte = 108, categoryByte = 117, lastUnnamedByte = 119;
+}
+
 juce::String HostParameters::getName (int index)
 {
     using namespace HostParameterIndex;
@@ -13,7 +18,22 @@ juce::String HostParameters::getName (int index)
         return {};
 
     if (index < numProgramBytes)
+    {
+        // Bytes without a short name still need a title in a VST3 host: the assignable
+        // knobs take their long names, the others say what they are.
+        if (index >= firstUnnamedByte && index <= lastUnnamedByte)
+        {
+            if (index == categoryByte)
+                return "Category";
+
+            if (index <= lastKnobByte)
+                return ParDes::getParameterName (index);
+
+            return "Reserved " + juce::String (index);
+        }
+
         return ParDes::getParameterShortName (index);
+    }
 
     switch (index)
     {
@@ -61,11 +81,14 @@ float HostParameters::toNormalised (int value, int divisor) noexcept
 
 int HostParameters::fromNormalised (float normalised, int divisor) noexcept
 {
-    if (divisor <= 0 || ! std::isfinite (normalised))
+    if (divisor <= 0)
         return 0;
 
+    // Limited before any conversion: a host value far outside 0..1 would overflow the int.
+    const auto limited = std::isnan (normalised) ? 0.0f : juce::jlimit (0.0f, 1.0f, normalised);
+
     // nearbyint rounds a half to the even neighbour in the default rounding mode.
-    const float scaled = (float) divisor * normalised;
+    const float scaled = (float) divisor * limited;
     return juce::jlimit (0, divisor, (int) std::nearbyint (scaled));
 }
 

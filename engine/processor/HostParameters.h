@@ -19,8 +19,9 @@ struct HostParameters final
     static constexpr int numParameters = HostParameterIndex::numParameters;
     static constexpr int numProgramBytes = HostParameterIndex::numProgramBytes;
 
-    /** The parameter's name: a program byte's short name, "PROGRAM", "CC# n", "MOD WHEEL",
-        "VOLUME", "BANK", "AT# n", "PITCHBEND", "CHANNELPRESS"; "" outside 0..442.
+    /** The parameter's name: a program byte's short name ("Knob 1".."Knob 4" for 105..108,
+        "Category" for 117, "Reserved n" for the other bytes 109..119), "PROGRAM", "CC# n",
+        "MOD WHEEL", "VOLUME", "BANK", "AT# n", "PITCHBEND", "CHANNELPRESS"; "" outside 0..442.
     */
     static juce::String getName (int index);
 

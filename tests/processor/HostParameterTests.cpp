@@ -3,6 +3,7 @@
 #include "engine/processor/HostParameters.h"
 #include "model/ParDes.h"
 
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -27,8 +28,21 @@ TEST_F (HostParameterTest, NamesFollowTheIndexSpace)
     for (const auto& [index, name] : table)
         EXPECT_EQ (hostName (index), name) << index;
 
+    const std::pair<int, const char*> unnamedBytes[] = {
+        { 105, "Knob 1" }, { 108, "Knob 4" }, { 109, "Reserved 109" }, { 116, "Reserved 116" },
+        { 117, "Category" }, { 118, "Reserved 118" }, { 119, "Reserved 119" },
+    };
+
+    for (const auto& [index, name] : unnamedBytes)
+        EXPECT_EQ (hostName (index), name) << index;
+
+    // Every parameter has a title, and the program bytes that have a short name keep it.
+    for (int i = 0; i < 443; ++i)
+        EXPECT_TRUE (hostName (i).isNotEmpty()) << i;
+
     for (int i = 0; i < 184; ++i)
-        EXPECT_EQ (hostName (i), ParDes::getParameterShortName (i)) << i;
+        if (i < 105 || i > 119)
+            EXPECT_EQ (hostName (i), ParDes::getParameterShortName (i)) << i;
 }
 
 TEST_F (HostParameterTest, NormalisedValuesRoundHalfToEvenAndStayInRange)
@@ -39,6 +53,9 @@ TEST_F (HostParameterTest, NormalisedValuesRoundHalfToEvenAndStayInRange)
         { 0.0f, 127, 0 }, { 1.0f, 127, 127 }, { 5.0f / 127.0f, 127, 5 }, { 0.5f, 2, 1 },
         { 0.25f, 2, 0 }, { 0.75f, 2, 2 },   // 0.5 and 1.5: a half goes to the even neighbour
         { 8192.0f / 16383.0f, 16383, 8192 }, { 2.0f, 127, 127 }, { -1.0f, 127, 0 }, { 0.7f, 0, 0 },
+        // Far outside 0..1 and not numbers: limited before any conversion (NaN as 0).
+        { 1.0e30f, 16383, 16383 }, { -1.0e30f, 16383, 0 }, { std::numeric_limits<float>::infinity(), 127, 127 },
+        { -std::numeric_limits<float>::infinity(), 127, 0 }, { std::numeric_limits<float>::quiet_NaN(), 127, 0 },
     };
 
     for (const auto& c : table)
