@@ -149,6 +149,12 @@ const juce::String TavrelAudioProcessor::getName() const
     return "Zeriz ORU";
 }
 
+bool TavrelAudioProcessor::mayReachSynth() const noexcept
+{
+    // An offline render runs faster than real time: the synthesizer cannot follow it.
+    return ! isNonRealtime() || isOnMessageThread();
+}
+
 int TavrelAudioProcessor::getMidiDelayMs() const noexcept
 {
     return controllerBuild ? 0 : engine.getMidiDelayMs();
@@ -193,9 +199,13 @@ void TavrelAudioProcessor::releaseResources()
     {
         const juce::SpinLock::ScopedLockType sl (clockLock);
         clockState->setClockEnabled (engine.clockOn.load());
+        lastClockDueMs = 0.0;
     }
 
     engine.resetNotes();
+
+    const juce::ScopedLock sl (engine.getMidiLock());
+    lastThruDueMs = 0.0;
 }
 
 void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -226,7 +236,7 @@ void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         sendClock (rate, numSamples);
 
         const juce::ScopedLock sl (engine.getMidiLock());
-        handleHostMidi (midi, rate);
+        handleHostMidi (midi, rate, numSamples);
         midi.clear();
         engine.synthNoteBuffer.moveInto (midi, numSamples);
     }
@@ -267,7 +277,7 @@ void TavrelAudioProcessor::sendClock (double rate, int numSamples)
     const juce::SpinLock::ScopedLockType sl (clockLock);
     auto& ports = engine.getPorts();
 
-    if (! ports.isOutputOpen())
+    if (! ports.isOutputOpen() || ! mayReachSynth())
         return;
 
     clockState->setClockEnabled (engine.clockOn.load());
@@ -278,14 +288,14 @@ void TavrelAudioProcessor::sendClock (double rate, int numSamples)
         return;
 
     engine.outputActivity = true;
-    ports.sendBlock (clockBuffer, orderedStartMs (lastClockDueMs, clockBuffer, rate), rate);
+    ports.sendBlock (clockBuffer, orderedStartMs (lastClockDueMs, clockBuffer, rate, numSamples), rate);
     clockBuffer.clear();
 }
 
-void TavrelAudioProcessor::handleHostMidi (const juce::MidiBuffer& midi, double rate)
+void TavrelAudioProcessor::handleHostMidi (const juce::MidiBuffer& midi, double rate, int numSamples)
 {
     auto& ports = engine.getPorts();
-    const bool thru = engine.hostToSynthThru.load() && ports.isOutputOpen();
+    const bool thru = engine.hostToSynthThru.load() && ports.isOutputOpen() && mayReachSynth();
 
     thruBuffer.clear();
     int lastThruPosition = 0;
@@ -360,16 +370,21 @@ void TavrelAudioProcessor::handleHostMidi (const juce::MidiBuffer& midi, double 
     if (! thruBuffer.isEmpty())
     {
         engine.outputActivity = true;
-        ports.sendBlock (thruBuffer, orderedStartMs (lastThruDueMs, thruBuffer, rate), rate);
+        ports.sendBlock (thruBuffer, orderedStartMs (lastThruDueMs, thruBuffer, rate, numSamples), rate);
         thruBuffer.clear();
     }
 }
 
-double TavrelAudioProcessor::orderedStartMs (double& lastDueMs, const juce::MidiBuffer& buffer, double rate) const noexcept
+double TavrelAudioProcessor::orderedStartMs (double& lastDueMs, const juce::MidiBuffer& buffer, double rate,
+                                             int numSamples) const noexcept
 {
-    // A host that calls blocks faster than real time would otherwise let a block's first
-    // message leave before the previous block's last one.
-    const auto startMs = juce::jmax (juce::Time::getMillisecondCounterHiRes() + getMidiDelayMs(), lastDueMs);
+    // A host that calls blocks a little faster than real time would otherwise let a
+    // block's first message leave before the previous block's last one. Never more than a
+    // block later than now plus the delay, though: after a render faster than real time
+    // the due times would otherwise run minutes ahead.
+    const auto nowMs = juce::Time::getMillisecondCounterHiRes() + getMidiDelayMs();
+    const auto blockMs = rate > 0.0 ? juce::jmax (0, numSamples) * 1000.0 / rate : 0.0;
+    const auto startMs = juce::jlimit (nowMs, nowMs + blockMs, lastDueMs);
     lastDueMs = startMs + (rate > 0.0 ? buffer.getLastEventTime() * 1000.0 / rate : 0.0);
     return startMs;
 }
@@ -416,6 +431,9 @@ void TavrelAudioProcessor::selectSynthProgram (int bank, int program) noexcept
     }
 
     queueEvent (EventType::editBufferReloaded, 0, 0, 0);
+
+    if (! mayReachSynth())
+        return;
 
     auto& ports = engine.getPorts();
     const auto channel = engine.getMidiChannel();
@@ -541,7 +559,7 @@ void TavrelAudioProcessor::setParameter (int index, float newValue)
 
         const auto nrpn = engine.paramInfo.getNrpnNumber (index);
 
-        if (nrpn >= 0)
+        if (nrpn >= 0 && mayReachSynth())
             engine.sendNrpnCached (nrpn, value, getMidiDelayMs(), engine.sampleRate.load());
 
         queueEvent (EventType::programByteChanged, 0, index, value);
@@ -561,6 +579,13 @@ void TavrelAudioProcessor::setParameter (int index, float newValue)
         else if (index == bank)
         {
             engine.synthBank = value;
+        }
+        else if (! mayReachSynth())
+        {
+            if (index == modWheel)
+                queueEvent (EventType::controller, channel, 1, value);
+            else if (index == pitchBend)
+                queueEvent (EventType::pitchBend, channel, 0, value / 128);
         }
         else if (index < firstAftertouch)
         {

@@ -163,13 +163,19 @@ private:
     void endAllGestures();
 
     void sendClock (double rate, int numSamples);
-    void handleHostMidi (const juce::MidiBuffer& midi, double rate);
+    void handleHostMidi (const juce::MidiBuffer& midi, double rate, int numSamples);
 
     /** The start time for a block's buffer: now plus the MIDI delay, but never before the
-        last message of the previous buffer of that kind. Audio thread.
+        last message of the previous buffer of that kind, nor more than one block after now
+        plus the delay. Audio thread.
     */
-    double orderedStartMs (double& lastDueMs, const juce::MidiBuffer& buffer, double rate) const noexcept;
+    double orderedStartMs (double& lastDueMs, const juce::MidiBuffer& buffer, double rate, int numSamples) const noexcept;
     void sendAftertouchOrPressure (int status, int firstData, int secondData);
+
+    /** False while the host renders offline, except on the message thread: nothing then
+        goes to the synthesizer from the audio path. Any thread.
+    */
+    bool mayReachSynth() const noexcept;
     void updateHostPosition();
 
     /** Copies of the preset slots and the edit buffer, each taken under the bank lock for
