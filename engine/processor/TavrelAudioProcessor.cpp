@@ -106,6 +106,7 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, std::shared_
     pendingGestures.ensureStorageAllocated (HostParameters::numParameters);
     drainedChanges.ensureStorageAllocated (MidiCntrState::paramChangeListCapacity);
     drainedEvents.ensureStorageAllocated (audioThreadEvents.getCapacity());
+    drainedEdits.ensureStorageAllocated (deferredEdits.getCapacity());
 
     if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
     {
@@ -121,6 +122,11 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, std::shared_
 
     // From here on the engine handles incoming MIDI.
     engine.setPresetBank (std::move (presetBank));
+
+    {
+        const juce::ScopedLock sl (engine.getBankLock());
+        refreshEditBufferCopy();
+    }
 
     audioEventDrain.startTimer (audioEventDrainMs);
 }
@@ -217,6 +223,7 @@ void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
 
     const auto numSamples = buffer.getNumSamples();
+    renderingOffline = isNonRealtime();
 
     {
         auto rate = std::floor (getSampleRate());
@@ -277,7 +284,7 @@ void TavrelAudioProcessor::sendClock (double rate, int numSamples)
     const juce::SpinLock::ScopedLockType sl (clockLock);
     auto& ports = engine.getPorts();
 
-    if (! ports.isOutputOpen() || ! mayReachSynth())
+    if (! ports.isOutputOpen() || renderingOffline)
         return;
 
     clockState->setClockEnabled (engine.clockOn.load());
@@ -295,7 +302,7 @@ void TavrelAudioProcessor::sendClock (double rate, int numSamples)
 void TavrelAudioProcessor::handleHostMidi (const juce::MidiBuffer& midi, double rate, int numSamples)
 {
     auto& ports = engine.getPorts();
-    const bool thru = engine.hostToSynthThru.load() && ports.isOutputOpen() && mayReachSynth();
+    const bool thru = engine.hostToSynthThru.load() && ports.isOutputOpen() && ! renderingOffline;
 
     thruBuffer.clear();
     int lastThruPosition = 0;
@@ -332,7 +339,7 @@ void TavrelAudioProcessor::handleHostMidi (const juce::MidiBuffer& midi, double 
                 if (first == 32)
                 {
                     if (second != engine.synthBank.load())
-                        selectSynthProgram (second, engine.synthProgram.load());
+                        selectSynthProgram (second, engine.synthProgram.load(), ! renderingOffline);
                 }
                 else if (first != 0)
                 {
@@ -342,7 +349,7 @@ void TavrelAudioProcessor::handleHostMidi (const juce::MidiBuffer& midi, double 
 
             case 0xc0:
                 if ((first & 0x7f) != engine.synthProgram.load())
-                    selectSynthProgram (engine.synthBank.load(), first & 0x7f);
+                    selectSynthProgram (engine.synthBank.load(), first & 0x7f, ! renderingOffline);
                 break;
 
             case 0x90:
@@ -397,6 +404,9 @@ void TavrelAudioProcessor::queueEvent (int type, int b, int c, int d) noexcept
 
 void TavrelAudioProcessor::deliverAudioThreadEvents()
 {
+    // Edits first: the events that follow announce them.
+    applyDeferredEdits();
+
     drainedEvents.clearQuick();
     audioThreadEvents.takeAll (drainedEvents);
 
@@ -409,7 +419,7 @@ void TavrelAudioProcessor::deliverAudioThreadEvents()
                                                                         .withParameterInfoChanged (true));
 }
 
-void TavrelAudioProcessor::selectSynthProgram (int bank, int program) noexcept
+void TavrelAudioProcessor::selectSynthProgram (int bank, int program, bool sendToSynth) noexcept
 {
     if (! juce::isPositiveAndBelow (bank, 3) || ! juce::isPositiveAndBelow (program, 128))
         return;
@@ -417,22 +427,10 @@ void TavrelAudioProcessor::selectSynthProgram (int bank, int program) noexcept
     engine.synthBank = bank;
     engine.synthProgram = program;
 
-    {
-        const juce::ScopedLock sl (engine.getBankLock());
-        auto* mirror = engine.getBank (bank);
-        auto* presetBank = engine.getPresetBank();
-
-        if (mirror != nullptr && presetBank != nullptr)
-        {
-            const auto offset = program * HostStateBlocks::programSize;
-            const auto available = juce::jlimit (0, HostStateBlocks::programSize, mirror->bankData.size() - offset);
-            presetBank->setEditBuffer (available > 0 ? mirror->bankData.begin() + offset : nullptr, available);
-        }
-    }
-
+    changeEditBuffer (EditOp::make (EditOp::loadSynthProgram, bank, program));
     queueEvent (EventType::editBufferReloaded, 0, 0, 0);
 
-    if (! mayReachSynth())
+    if (! sendToSynth)
         return;
 
     auto& ports = engine.getPorts();
@@ -462,12 +460,116 @@ void TavrelAudioProcessor::sendAftertouchOrPressure (int status, int firstData, 
 //==============================================================================
 int TavrelAudioProcessor::getEditBufferByte (int index) const noexcept
 {
-    const juce::ScopedLock sl (engine.getBankLock());
+    if (! juce::isPositiveAndBelow (index, HostStateBlocks::programSize))
+        return 0;
+
+    auto& lock = engine.getBankLock();
+
+    // Off the message thread the bank lock is only tried: another thread may hold it for
+    // long. The copy then answers, as it does while edits wait to be applied.
+    if (deferredEdits.size() > 0)
+        return editBufferCopy[(size_t) index].load();
+
+    if (isOnMessageThread())
+        lock.enter();
+    else if (! lock.tryEnter())
+        return editBufferCopy[(size_t) index].load();
+
+    int value = 0;
 
     if (auto* presetBank = engine.getPresetBank())
-        return presetBank->getEditBufferByte (index);
+        value = presetBank->getEditBufferByte (index);
 
-    return 0;
+    lock.exit();
+    return value;
+}
+
+void TavrelAudioProcessor::applyEditOp (juce::uint32 op) noexcept
+{
+    auto* presetBank = engine.getPresetBank();
+
+    if (presetBank == nullptr)
+        return;
+
+    const auto first = EditOp::getFirst (op), second = EditOp::getSecond (op);
+
+    switch (EditOp::getKind (op))
+    {
+        case EditOp::setByte:
+            presetBank->setEditBufferByte (first, (juce::uint8) second);
+            break;
+
+        case EditOp::loadSynthProgram:
+        case EditOp::loadPreset:
+        {
+            auto* source = EditOp::getKind (op) == EditOp::loadPreset ? presetBank : engine.getBank (first);
+
+            if (source == nullptr)
+                break;
+
+            const auto offset = second * HostStateBlocks::programSize;
+            const auto available = juce::jlimit (0, HostStateBlocks::programSize, source->bankData.size() - offset);
+            presetBank->setEditBuffer (available > 0 ? source->bankData.begin() + offset : nullptr, available);
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void TavrelAudioProcessor::changeEditBuffer (juce::uint32 op) noexcept
+{
+    if (EditOp::getKind (op) == EditOp::setByte)
+        editBufferCopy[(size_t) EditOp::getFirst (op)] = (juce::uint8) EditOp::getSecond (op);
+
+    auto& lock = engine.getBankLock();
+
+    if (isOnMessageThread())
+    {
+        applyDeferredEdits();
+        const juce::ScopedLock sl (lock);
+        applyEditOp (op);
+        refreshEditBufferCopy();
+        return;
+    }
+
+    // Never wait for the bank lock here (the audio thread may be calling): when it is
+    // taken, or earlier edits wait, the edit waits too and the message thread applies it.
+    if (deferredEdits.size() == 0 && lock.tryEnter())
+    {
+        applyEditOp (op);
+
+        if (EditOp::getKind (op) != EditOp::setByte)
+            refreshEditBufferCopy();
+
+        lock.exit();
+        return;
+    }
+
+    deferredEdits.push (op);
+}
+
+void TavrelAudioProcessor::applyDeferredEdits()
+{
+    drainedEdits.clearQuick();
+    deferredEdits.takeAll (drainedEdits);
+
+    const juce::ScopedLock sl (engine.getBankLock());
+
+    for (auto op : drainedEdits)
+        applyEditOp (op);
+
+    // Edits queued meanwhile are newer than the buffer: the copy keeps them until then.
+    if (deferredEdits.size() == 0)
+        refreshEditBufferCopy();
+}
+
+void TavrelAudioProcessor::refreshEditBufferCopy() noexcept
+{
+    if (auto* presetBank = engine.getPresetBank())
+        for (int i = 0; i < HostStateBlocks::programSize; ++i)
+            editBufferCopy[(size_t) i] = presetBank->getEditBufferByte (i);
 }
 
 int TavrelAudioProcessor::getNumParameters()
@@ -555,7 +657,7 @@ void TavrelAudioProcessor::setParameter (int index, float newValue)
         if (value == current || newValue == HostParameters::toNormalised (current, divisor))
             return;
 
-        engine.setEditBufferByte (index, value);
+        changeEditBuffer (EditOp::make (EditOp::setByte, index, value));
 
         const auto nrpn = engine.paramInfo.getNrpnNumber (index);
 
@@ -574,7 +676,7 @@ void TavrelAudioProcessor::setParameter (int index, float newValue)
 
         if (index == program)
         {
-            selectSynthProgram (engine.synthBank.load(), value);
+            selectSynthProgram (engine.synthBank.load(), value, mayReachSynth());
         }
         else if (index == bank)
         {
@@ -629,7 +731,7 @@ void TavrelAudioProcessor::setParameterFromEditor (int index, int value, bool is
     if (! juce::isPositiveAndBelow (index, HostParameters::numProgramBytes))
         return;
 
-    engine.setEditBufferByte (index, value);
+    changeEditBuffer (EditOp::make (EditOp::setByte, index, value));
     openGesture (index);
     reportToHost (index, value);
 
@@ -748,18 +850,8 @@ void TavrelAudioProcessor::setCurrentProgram (int index)
 
     engine.currentPresetIndex = index;
 
-    {
-        // The framework may call this on the audio thread: a plain copy, no posting.
-        const juce::ScopedLock sl (engine.getBankLock());
-
-        if (auto* presetBank = engine.getPresetBank())
-        {
-            const auto offset = index * HostStateBlocks::programSize;
-            const auto available = juce::jlimit (0, HostStateBlocks::programSize, presetBank->bankData.size() - offset);
-            presetBank->setEditBuffer (available > 0 ? presetBank->bankData.begin() + offset : nullptr, available);
-        }
-    }
-
+    // The framework may call this on the audio thread: a plain copy, no posting.
+    changeEditBuffer (EditOp::make (EditOp::loadPreset, 0, index));
     queueEvent (EventType::editBufferReloaded, 0, 0, 0);
     queueEvent (EventType::currentPresetChosen, 0, 0, 0);
 
@@ -880,6 +972,8 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
             if (auto* presetBank = engine.getPresetBank())
                 presetBank->setEditBuffer (session.editBuffer.data(), (int) session.editBuffer.size());
+
+            refreshEditBufferCopy();
         }
 
         const int index = bytes[HostStateBlocks::currentIndexOffset];

@@ -151,12 +151,45 @@ private:
     void queueEvent (int type, int b, int c, int d) noexcept;
 
     /** Bank and program become the synthesizer's, the edit buffer takes the mirror's copy
-        (event 33), and bank select and program change are sent. Any thread; never
-        allocates and posts nothing to the message queue.
+        (event 33), and bank select and program change are sent when sendToSynth. Any
+        thread; never allocates and posts nothing to the message queue.
     */
-    void selectSynthProgram (int bank, int program) noexcept;
+    void selectSynthProgram (int bank, int program, bool sendToSynth) noexcept;
 
+    /** An edit of the edit buffer, as one word: a byte, or a whole program taken from a
+        synthesizer bank mirror or from a preset slot.
+    */
+    struct EditOp
+    {
+        enum Kind : juce::uint32 { setByte = 1, loadSynthProgram = 2, loadPreset = 3 };
+
+        static constexpr juce::uint32 make (Kind kind, int first, int second) noexcept
+        {
+            return (juce::uint32) kind << 24 | (juce::uint32) (first & 0xff) << 8 | (juce::uint32) (second & 0xff);
+        }
+
+        static constexpr juce::uint32 getKind (juce::uint32 op) noexcept   { return op >> 24; }
+        static constexpr int getFirst (juce::uint32 op) noexcept            { return (int) ((op >> 8) & 0xff); }
+        static constexpr int getSecond (juce::uint32 op) noexcept           { return (int) (op & 0xff); }
+    };
+
+    /** Edit-buffer byte 0..255. Any thread; off the message thread it never waits for the
+        bank lock (the copy answers while the lock is taken or edits wait).
+    */
     int getEditBufferByte (int index) const noexcept;
+
+    /** Applies an edit to the edit buffer: at once on the message thread or when the bank
+        lock is free, otherwise queued for the message thread. Any thread; never waits for
+        the bank lock off the message thread, never allocates.
+    */
+    void changeEditBuffer (juce::uint32 op) noexcept;
+
+    /** Under the bank lock. */
+    void applyEditOp (juce::uint32 op) noexcept;
+    void refreshEditBufferCopy() noexcept;
+
+    /** Applies the queued edits in order. Message thread. */
+    void applyDeferredEdits();
     void reportToHost (int index, int value);
     void openGesture (int index);
     void scheduleGestureEnd (int index);
@@ -202,6 +235,7 @@ private:
 
     juce::MidiBuffer thruBuffer;
     double lastClockDueMs = 0.0, lastThruDueMs = 0.0;
+    bool renderingOffline = false;   // audio thread: the current block is an offline render
     juce::Array<ParamChange> drainedChanges;
     std::atomic<int> indexBeingReported { -1 };
     std::atomic<juce::Thread::ThreadID> reportingThread { nullptr };
@@ -209,6 +243,12 @@ private:
     BoundedWordQueue<CntrEvent, 4096> audioThreadEvents;
     juce::Array<CntrEvent> drainedEvents;
     AudioEventDrain audioEventDrain { *this };
+
+    // Edits of the edit buffer that found the bank lock taken off the message thread, and
+    // the copy of the edit buffer that answers there meanwhile.
+    BoundedWordQueue<juce::uint32, 4096> deferredEdits;
+    juce::Array<juce::uint32> drainedEdits;
+    std::array<std::atomic<juce::uint8>, 256> editBufferCopy {};
 
     // Set wherever programs or values change by a road other than the host; the
     // message-thread drain then tells the host.

@@ -370,13 +370,24 @@ TEST_P (PluginHostTest, AProjectReloadBringsBackTheEditedSoundAndEveryValue)
 
     runBlock (*first);
 
-    std::vector<float> values;
-
-    for (int i = 0; i < numHostParameters; ++i)
-        values.push_back (first->getParameters()[i]->getValue());
-
     juce::MemoryBlock project;
     first->getStateInformation (project);
+
+    // The host's copy of the values is refreshed from the plug-in by a restore: the first
+    // instance takes its own state back, so its values are the plug-in's own.
+    first->setStateInformation (project.getData(), (int) project.getSize());
+
+    std::vector<float> values;
+    juce::StringArray texts;
+
+    for (int i = 0; i < numHostParameters; ++i)
+    {
+        values.push_back (first->getParameters()[i]->getValue());
+        texts.add (first->getParameters()[i]->getCurrentValueAsText());
+    }
+
+    EXPECT_EQ (texts[20], first->getParameters()[20]->getText (0.25f, 100));
+    EXPECT_EQ (texts[441], "1000");
 
     for (const bool parametersFirst : { false, true })
     {
@@ -397,7 +408,10 @@ TEST_P (PluginHostTest, AProjectReloadBringsBackTheEditedSoundAndEveryValue)
         runBlock (*reopened);
 
         for (int i = 0; i < numHostParameters; ++i)
+        {
             EXPECT_EQ (reopened->getParameters()[i]->getValue(), values[(size_t) i]) << "parameter " << i;
+            EXPECT_EQ (reopened->getParameters()[i]->getCurrentValueAsText(), texts[i]) << "parameter " << i;
+        }
 
         EXPECT_EQ (reopened->getCurrentProgram(), 7);
 

@@ -171,6 +171,84 @@ TEST_P (AllocationTest, ProcessBlockAndHostAutomationAllocateNothing)
 
 INSTANTIATE_TEST_SUITE_P (FakeTimingAndOutputThread, AllocationTest, ::testing::Bool());
 
+TEST_F (AudioThreadTest, TheAudioThreadNeverWaitsForTheBankLock)
+{
+    engine().clockOn = true;
+    prepare (48000.0, 512);
+    playFromStart (120.0);
+
+    std::atomic<bool> running { true };
+    double longestMs = 0.0;
+    int numBlocks = 0;
+
+    // The host's audio thread, automating program bytes, programs and presets.
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> audio (1, 512);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+
+        for (int block = 0; running.load(); ++block, ++numBlocks)
+        {
+            fillHostMidi (midi, block);
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+
+            processor->processBlock (audio, midi);
+            automate (block);
+
+            if (block % 8 == 0)
+                processor->setCurrentProgram (block / 8 % 128);
+
+            JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+            processor->getParameter (20 + block % 10);
+            JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+            longestMs = juce::jmax (longestMs, juce::Time::getMillisecondCounterHiRes() - start);
+            playHead.advance (512, 48000.0);
+            juce::Thread::sleep (1);
+        }
+    });
+
+    // Another thread that holds the bank lock for long, as a list painting 384 names may.
+    std::thread slowReader ([&]
+    {
+        while (running.load())
+        {
+            {
+                const juce::ScopedLock sl (engine().getBankLock());
+                juce::Thread::sleep (30);
+            }
+
+            juce::Thread::sleep (2);
+        }
+    });
+
+    // The host saving its project meanwhile, on the message thread.
+    const auto end = juce::Time::getMillisecondCounter() + 1200;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        processor->deliverAudioThreadEvents();
+    }
+
+    running = false;
+    audioThread.join();
+    slowReader.join();
+
+    EXPECT_GT (numBlocks, 50);
+    EXPECT_LT (longestMs, 512.0 * 1000.0 / 48000.0);
+
+    // Every edit made while the lock was taken has reached the edit buffer.
+    processor->deliverAudioThreadEvents();
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    processor->setParameter (25, 0.0f);
+    processor->setParameter (25, 1.0f);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    EXPECT_EQ (editBufferByte (25), engine().paramInfo.getMaximum (25));
+}
+
 TEST_F (AudioThreadTest, HostSelectionsControllersAndTransportChangesAllocateNothing)
 {
     engine().clockOn = true;

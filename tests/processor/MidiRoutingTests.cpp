@@ -132,6 +132,61 @@ TEST_F (MidiRoutingTest, ThruSendsTheBlockWithOneDelayAndKeepsOrder)
         EXPECT_GE (sent[i].dueMs, sent[i - 1].dueMs) << i;
 }
 
+TEST_F (MidiRoutingTest, AfterABounceRealTimeMidiLeavesOnTime)
+{
+    engine().delayMode = 402;
+    engine().clockOn = true;
+    prepare (48000.0, 512);
+    playFromStart (120.0);
+    const auto delay = processor->getMidiDelayMs();
+    const auto blockMs = 512 * 1000.0 / 48000.0;
+
+    struct Case { const char* name; bool flaggedOffline; bool preparedAfter; };
+    const Case cases[] = { { "render not flagged as offline", false, false },
+                           { "render not flagged, then prepared", false, true },
+                           { "offline render", true, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor->setNonRealtime (c.flaggedOffline);
+        driver->clearSent();
+
+        // 10000 blocks as fast as the machine goes: 107 s of music in a moment.
+        for (int block = 0; block < 10000; ++block)
+            runBlock (512, hostMidi ({ { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0 },
+                                       { juce::MidiMessage::noteOff (1, 60), 256 } }));
+
+        // Offline, nothing at all reaches the synthesizer.
+        EXPECT_EQ (driver->getSentMessages().empty(), c.flaggedOffline);
+
+        processor->setNonRealtime (false);
+
+        if (c.preparedAfter)
+            prepare (48000.0, 512);
+
+        bool sawNote = false, sawClock = false;
+
+        for (int block = 0; block < 3; ++block)
+        {
+            driver->clearSent();
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            runBlock (512, hostMidi ({ { juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 0 } }));
+
+            for (const auto& sent : driver->getSentMessages())
+            {
+                EXPECT_LE (sent.dueMs, juce::Time::getMillisecondCounterHiRes() + delay + 2 * blockMs);
+                EXPECT_GE (sent.dueMs, now + delay);
+                sawNote = sawNote || sent.message.isNoteOn();
+                sawClock = sawClock || sent.message.getRawData()[0] == 0xf8;
+            }
+        }
+
+        EXPECT_TRUE (sawNote);
+        EXPECT_TRUE (sawClock);
+    }
+}
+
 TEST_F (MidiRoutingTest, ThruOffSendsNothingButTheProgramSelection)
 {
     engine().hostToSynthThru = false;
