@@ -477,7 +477,7 @@ void Plugin_Bank::saveFile (int dialogType, const juce::String& defaultName)
     juce::MemoryBlock block;
 
     if (dialogType == FileMan::saveOffset + FileMan::presetBankFile)
-        processor->getStateInformation (block);
+        processor->getPresetBankBlob (block);
     else
         processor->getCurrentProgramStateInformation (block);
 

@@ -903,6 +903,16 @@ void TavrelAudioProcessor::appendStringToBlock (const juce::String& text, juce::
 
 void TavrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    appendBankState (destData, true);
+}
+
+void TavrelAudioProcessor::getPresetBankBlob (juce::MemoryBlock& destData)
+{
+    appendBankState (destData, false);
+}
+
+void TavrelAudioProcessor::appendBankState (juce::MemoryBlock& destData, bool withSession)
+{
     // Built from a copy taken one program at a time, so no other thread ever waits on
     // the bank lock for longer than one program's copy.
     juce::HeapBlock<juce::uint8> slots ((size_t) HostStateBlocks::slotsSize, true);
@@ -936,7 +946,9 @@ void TavrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         session.hostValues[i] = controllerValues[(size_t) HostStateBlocks::firstSessionValue + i].load();
 
     HostStateBlocks::appendBankBlob (slots, currentProgram, index, destData);
-    HostStateBlocks::appendSession (session, destData);
+
+    if (withSession)
+        HostStateBlocks::appendSession (session, destData);
 }
 
 void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

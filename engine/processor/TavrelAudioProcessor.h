@@ -74,7 +74,15 @@ public:
     static juce::String getBankHeader();
     static void appendStringToBlock (const juce::String& text, juce::MemoryBlock& block);
 
+    /** Appends the host-project state: a PresetBankBlob and the session block (the edit
+        buffer and host parameters 184..442). Message thread.
+    */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Appends the PresetBankBlob alone (33050 bytes), as preset-bank files hold it; it
+        follows the same rules as getStateInformation. Message thread.
+    */
+    void getPresetBankBlob (juce::MemoryBlock& destData);
     void setStateInformation (const void* data, int sizeInBytes) override;
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
@@ -215,6 +223,7 @@ private:
         one program's copy at most. False when there is no preset bank. Message thread.
     */
     bool copyPresetSlots (juce::uint8* dest) const;
+    void appendBankState (juce::MemoryBlock& destData, bool withSession);
     bool copyEditBuffer (HostStateBlocks::Program& dest) const;
 
     const bool controllerBuild;

@@ -47,10 +47,11 @@ namespace
                     view->getButton (i).notifyClicked();
         }
 
+        /** The preset bank as the host state holds it: the bank block, without the session. */
         juce::MemoryBlock hostState()
         {
             juce::MemoryBlock block;
-            processor->getStateInformation (block);
+            processor->getPresetBankBlob (block);
             return block;
         }
 
