@@ -224,6 +224,7 @@ void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     const auto numSamples = buffer.getNumSamples();
     renderingOffline = isNonRealtime();
+    bypassed = false;
 
     {
         auto rate = std::floor (getSampleRate());
@@ -250,6 +251,67 @@ void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
+}
+
+void TavrelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numSamples = buffer.getNumSamples();
+    renderingOffline = isNonRealtime();
+
+    if (controllerProcessing == nullptr)
+    {
+        auto rate = std::floor (getSampleRate());
+
+        if (! (rate > 0.0))
+            rate = engine.sampleRate.load();
+
+        // The clock sees a transport stopped where bypass began: one Stop if it was
+        // running, and a clean Continue from the song position once bypass ends.
+        if (! bypassed)
+            bypassPosition = hostPosition.ppqPosition;
+
+        updateHostPosition();
+        hostPosition.isPlaying = false;
+        hostPosition.isRecording = false;
+        hostPosition.ppqPosition = bypassPosition;
+        sendClock (rate, numSamples);
+
+        const juce::ScopedLock sl (engine.getMidiLock());
+        releaseThruNotes (rate, numSamples);
+        engine.synthNoteBuffer.clear();
+    }
+
+    bypassed = true;
+    midi.clear();
+
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+}
+
+void TavrelAudioProcessor::releaseThruNotes (double rate, int numSamples)
+{
+    auto& ports = engine.getPorts();
+    thruBuffer.clear();
+    int lastPosition = 0;
+    const auto status = (juce::uint8) MIDI_PORTS_Control::makeStatus (0x80, engine.getMidiChannel());
+
+    for (int note = 0; note < (int) engine.noteTable.size(); ++note)
+    {
+        if (engine.noteTable[(size_t) note] == 0)
+            continue;
+
+        engine.noteTable[(size_t) note] = 0;
+        const juce::uint8 noteOff[] = { status, (juce::uint8) note, 0 };
+        appendInOrder (thruBuffer, noteOff, 3, 0, lastPosition);
+    }
+
+    if (! thruBuffer.isEmpty() && ports.isOutputOpen() && ! renderingOffline)
+    {
+        engine.outputActivity = true;
+        ports.sendBlock (thruBuffer, orderedStartMs (lastThruDueMs, thruBuffer, rate, numSamples), rate);
+    }
+
+    thruBuffer.clear();
 }
 
 void TavrelAudioProcessor::updateHostPosition()
@@ -639,16 +701,17 @@ void TavrelAudioProcessor::setParameter (int index, float newValue)
     if (index == indexBeingReported.load() && reportingThread.load() == juce::Thread::getCurrentThreadId())
         return;
 
+    // While an edit from the editor or the synthesizer holds this parameter's gesture
+    // open, what the host sends for it is its late echo of an earlier step: taking it
+    // would set the value back and send the old one to the synthesizer.
+    if (gestureOpen[(size_t) index].load() != 0)
+        return;
+
     const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
     const auto value = HostParameters::fromNormalised (newValue, divisor);
 
     if (index < numProgramBytes)
     {
-        // While an edit from the editor or the synthesizer holds this byte's gesture open,
-        // what the host sends for it is its late echo of an earlier step: taking it would
-        // set the byte back and send the old value to the synthesizer.
-        if (gestureOpen[(size_t) index].load() != 0)
-            return;
 
         // A byte outside its range (sent so by the synthesizer) was reported to the host
         // as the end of the range: the host's echo of that must not change it.

@@ -94,6 +94,13 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
+    /** While the host bypasses the plug-in: note-offs for every note passed through and
+        still held, one Stop for a running clock, and no MIDI to the host. The next
+        processBlock resumes as after a stopped transport. Audio thread.
+    */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
     double getTailLengthSeconds() const override   { return 0.0; }
     bool acceptsMidi() const override              { return true; }
     bool producesMidi() const override             { return true; }
@@ -206,6 +213,9 @@ private:
     void sendClock (double rate, int numSamples);
     void handleHostMidi (const juce::MidiBuffer& midi, double rate, int numSamples);
 
+    /** Note-offs for every note passed through and still held. Under the MIDI lock. */
+    void releaseThruNotes (double rate, int numSamples);
+
     /** The start time for a block's buffer: now plus the MIDI delay, but never before the
         last message of the previous buffer of that kind, nor more than one block after now
         plus the delay. Audio thread.
@@ -245,6 +255,8 @@ private:
     juce::MidiBuffer thruBuffer;
     double lastClockDueMs = 0.0, lastThruDueMs = 0.0;
     bool renderingOffline = false;   // audio thread: the current block is an offline render
+    bool bypassed = false;           // audio thread: the last block was bypassed
+    double bypassPosition = 0.0;     // audio thread: where the transport stood when bypass began
     juce::Array<ParamChange> drainedChanges;
     std::atomic<int> indexBeingReported { -1 };
     std::atomic<juce::Thread::ThreadID> reportingThread { nullptr };

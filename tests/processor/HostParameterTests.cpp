@@ -374,10 +374,11 @@ private:
     bool done = false;
 };
 
-TEST_F (HostParameterTest, HostAutomationFromAnotherThreadDuringAReportIsNotTakenForTheEcho)
+TEST_F (HostParameterTest, HostAutomationFromAnotherThreadDuringAReportYieldsToTheSynthesizer)
 {
-    // The synthesizer's mod wheel reaches the host; meanwhile the host automates the same
-    // parameter from its audio thread. That is automation, not the report's echo.
+    // The synthesizer's mod wheel reaches the host; meanwhile the host sends the same
+    // parameter from its audio thread. While the synthesizer's gesture is open its value
+    // holds, as a touched control does: nothing is sent back to it.
     AutomatingWhileReported host (*processor, HostParameterIndex::modWheel, 90.0f / 127.0f);
     processor->addListener (&host);
     driver->clearSent();
@@ -386,8 +387,8 @@ TEST_F (HostParameterTest, HostAutomationFromAnotherThreadDuringAReportIsNotTake
     processor->changeListenerCallback (nullptr);
     processor->removeListener (&host);
 
-    EXPECT_EQ (processor->getControllerValue (HostParameterIndex::modWheel), 90);
-    EXPECT_EQ (sentBytes(), (std::vector<Bytes> { { 0xb0, 1, 90 } }));
+    EXPECT_EQ (processor->getControllerValue (HostParameterIndex::modWheel), 20);
+    EXPECT_TRUE (sentBytes().empty());
 }
 
 TEST_F (HostParameterTest, WhileAByteIsBeingEditedTheHostsLateEchoesAreIgnored)
@@ -481,6 +482,36 @@ TEST_F (HostParameterTest, AnOutOfRangeValueFromTheSynthesizerIsNotEchoedBack)
 
     EXPECT_TRUE (driver->getSentMessages().empty());
     EXPECT_EQ (editBufferByte (filterFreq), max + 10);
+}
+
+TEST_F (HostParameterTest, LateHostEchoesOfTheSynthesizersValuesAreNeverSentBack)
+{
+    // The synthesizer reports a value and then another; the host's echo of the first
+    // arrives late. It must neither reach the synthesizer nor set the value back.
+    struct Case { int index; int first; int second; };
+    const Case table[] = { { 184, 5, 6 }, { 186, 10, 90 }, { 217, 0, 2 }, { 313, 20, 100 },
+                           { 441, 1000, 9000 }, { 442, 3, 77 } };
+
+    for (const auto& c : table)
+    {
+        engine().pushParameterChange (c.index, c.first);
+        processor->changeListenerCallback (&engine());
+        engine().pushParameterChange (c.index, c.second);
+        processor->changeListenerCallback (&engine());
+        driver->clearSent();
+
+        hostSets (c.index, HostParameters::toNormalised (c.first, HostParameters::getDivisor (engine().paramInfo, c.index)));
+
+        EXPECT_TRUE (driver->getSentMessages().empty()) << c.index;
+        EXPECT_EQ (processor->getControllerValue (c.index), c.second) << c.index;
+    }
+
+    // Once the reports' gestures have ended, the host's automation is taken again.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (3 * TavrelAudioProcessor::gestureTimerMs);
+    driver->clearSent();
+    hostSets (441, 0.5f);
+    EXPECT_EQ (processor->getControllerValue (441), 8192);
+    EXPECT_EQ (sentBytes(), (std::vector<Bytes> { { 0xe0, 0, 64 } }));
 }
 
 TEST_F (HostParameterTest, DestructionEndsOpenGestures)

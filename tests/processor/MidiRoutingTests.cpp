@@ -187,6 +187,72 @@ TEST_F (MidiRoutingTest, AfterABounceRealTimeMidiLeavesOnTime)
     }
 }
 
+TEST_F (MidiRoutingTest, BypassReleasesHeldNotesStopsTheClockAndPassesNoMidi)
+{
+    engine().clockOn = true;
+    prepare (48000.0, 512);
+    playFromStart (120.0);
+
+    runBlock (512, hostMidi ({ { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0 },
+                               { juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 10 },
+                               { juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 20 },
+                               { juce::MidiMessage::noteOff (1, 67), 30 } }));
+
+    for (int i = 0; i < 4; ++i)
+        runBlock (512);
+
+    driver->clearSent();
+
+    auto bypassedBlock = [&] (juce::MidiBuffer midi)
+    {
+        juce::AudioBuffer<float> audio (1, 512);
+        audio.clear();
+        processor->processBlockBypassed (audio, midi);
+        playHead.advance (512, sampleRate);
+        return midi;
+    };
+
+    {
+        const juce::ScopedLock sl (engine().getMidiLock());
+        engine().synthNoteBuffer.addEvent (juce::MidiMessage::noteOn (1, 50, (juce::uint8) 90), 1000);
+    }
+
+    const auto toHost = bypassedBlock (hostMidi ({ { juce::MidiMessage::noteOn (1, 70, (juce::uint8) 100), 0 } }));
+    EXPECT_TRUE (toHost.isEmpty());
+
+    auto sent = sentBytes();
+    std::sort (sent.begin(), sent.end());
+    ASSERT_EQ (sent.size(), 4u);
+    EXPECT_EQ (sent[2][0], 0xf2);   // the song position where the transport was left
+    sent.erase (sent.begin() + 2);
+    EXPECT_EQ (sent, (std::vector<Bytes> { { 0x80, 60, 0 }, { 0x80, 64, 0 }, { 0xfc } }));
+
+    // Further bypassed blocks send nothing.
+    driver->clearSent();
+
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE (bypassedBlock (hostMidi ({ { juce::MidiMessage::noteOn (1, 71, (juce::uint8) 100), 0 } })).isEmpty());
+
+    EXPECT_TRUE (driver->getSentMessages().empty());
+
+    // Back from bypass: the synthesizer is placed and continued, and the clock runs again.
+    for (int i = 0; i < 10; ++i)
+        runBlock (512);
+
+    int continues = 0, positions = 0, ticks = 0;
+
+    for (const auto& bytes : sentBytes())
+    {
+        continues += bytes[0] == 0xfb ? 1 : 0;
+        positions += bytes[0] == 0xf2 ? 1 : 0;
+        ticks += bytes[0] == 0xf8 ? 1 : 0;
+    }
+
+    EXPECT_EQ (continues, 1);
+    EXPECT_EQ (positions, 1);
+    EXPECT_GT (ticks, 0);
+}
+
 TEST_F (MidiRoutingTest, ThruOffSendsNothingButTheProgramSelection)
 {
     engine().hostToSynthThru = false;
