@@ -35,7 +35,8 @@ MidiCntrState::MidiCntrState (Options options)
     : controllerBuild (options.controllerBuild),
       hostIsLogicOverride (options.hostIsLogic),
       portDriver (options.portDriver != nullptr ? std::move (options.portDriver)
-                                                : std::make_shared<JucePortDriver>())
+                                                : std::make_shared<JucePortDriver>()),
+      openFileForReading (std::move (options.openFileForReading))
 {
     initialise();
 }
@@ -49,7 +50,7 @@ MidiCntrState::~MidiCntrState()
     loadOrSaveSettings (1);
 
     if (banks.size() == 3)
-        writeBlockToFile (createBankDataBlock(), getBankDataFile());
+        saveBankDataFile();
 
     {
         const juce::ScopedLock sl (bankLock);
@@ -98,21 +99,7 @@ void MidiCntrState::initialise()
         banks.add (new Bank_Program ("Program Bank C"));
     }
 
-    juce::MemoryBlock bankData;
-    const auto bankFile = getBankDataFile();
-
-    if (bankFile.existsAsFile())
-    {
-        if (auto stream = bankFile.createInputStream())
-        {
-            bankData.setSize ((size_t) juce::jmin ((juce::int64) bankDataFileSize, stream->getTotalLength()));
-
-            if (stream->read (bankData.getData(), (int) bankData.getSize()) != (int) bankData.getSize())
-                bankData.reset();
-        }
-    }
-
-    loadBanksFromData (bankData);
+    readBankDataFile();
 
     midiPorts = std::make_unique<MIDI_PORTS_Control> (portDriver);
 

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 /**
     The MIDI engine: ports, the messages to and from the synthesizer, the mirrors of its
@@ -52,6 +53,11 @@ public:
 
         /** -1 asks the framework's host detection; 0 or 1 forces the host-is-Logic flag. */
         int hostIsLogic = -1;
+
+        /** Opens one of the engine's files for reading; null when it cannot be opened.
+            Empty means the framework's file stream. Tests make files unreadable with it.
+        */
+        std::function<std::unique_ptr<juce::InputStream> (const juce::File&)> openFileForReading;
     };
 
     /** Builds the engine with the framework's MIDI devices and runs initialise(). */
@@ -309,8 +315,8 @@ public:
     static juce::File getBankDataFile();
 
     /** Replaces the file's content by the block: written to a temporary file beside it and
-        moved over it, creating missing folders. On failure the old file stays as it was
-        and false is returned.
+        moved over it, creating missing folders. A symbolic link stays a link: the file it
+        points to is replaced. On failure the old file stays as it was and false is returned.
     */
     static bool writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file);
 
@@ -326,6 +332,18 @@ public:
     static constexpr int bankDataFileSize = 98331;
     static constexpr int bankDataHeaderSize = 14;
     static constexpr int minimumBankDataSize = 1001;
+
+    /** Where a save goes instead of over a file that exists but could not be read, which is
+        never replaced: "dataDsk.mph" -> "dataDsk-unsaved.mph" beside it. When the file still
+        cannot be read at the next start, its content is read from there.
+    */
+    static juce::File getUnsavedSibling (const juce::File& file);
+
+    /** The note for the status line when the settings or bank-data file could not be read
+        and was left as it is; empty when both were read, and after it was taken once.
+        Message thread.
+    */
+    juce::String takeUnreadFileNotice();
 
     //==============================================================================
     // Latency
@@ -411,10 +429,20 @@ private:
         MidiCntrState& engine;
     };
 
+    // The engine's files that exist but could not be read at start-up: saves go beside them.
+    enum class FileRead { missing, unreadable, read };
+    FileRead readStoredFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& result) const;
+    void readBankDataFile();
+    void saveBankDataFile();
+
     const bool controllerBuild;
     const int hostIsLogicOverride;
     std::shared_ptr<PortDriver> portDriver;
     std::unique_ptr<MIDI_PORTS_Control> midiPorts;
+
+    // The engine's files: how they are opened, and which could not be read at start-up.
+    std::function<std::unique_ptr<juce::InputStream> (const juce::File&)> openFileForReading;
+    std::atomic<bool> settingsFileUnread { false }, bankDataFileUnread { false }, unreadFileNoticeTaken { false };
 
     mutable juce::CriticalSection bankLock;
     juce::OwnedArray<Bank_Program> banks;

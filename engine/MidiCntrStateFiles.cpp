@@ -65,6 +65,34 @@ namespace
 
         return file.loadFileAsData (result);
     }
+
+    // The file a link points to, through chains of links; the file itself when it is none.
+    juce::File resolveLinks (const juce::File& file)
+    {
+        auto target = file;
+
+        for (int depth = 0; depth < 16 && target.isSymbolicLink(); ++depth)
+            target = target.getLinkedTarget();
+
+        return target;
+    }
+
+    // A settings file cut at its size limit: up to the end of its last whole item.
+    void cutAfterLastItem (juce::MemoryBlock& data)
+    {
+        const auto* bytes = static_cast<const char*> (data.getData());
+
+        for (auto end = data.getSize(); end >= 2; --end)
+        {
+            if (bytes[end - 2] == '|' && bytes[end - 1] == '^')
+            {
+                data.setSize (end);
+                return;
+            }
+        }
+
+        data.reset();
+    }
 }
 
 //==============================================================================
@@ -79,8 +107,11 @@ juce::File MidiCntrState::getSettingsFile()       { return getSettingsFolder().g
 juce::File MidiCntrState::getPortSettingsFile()   { return getSettingsFolder().getChildFile ("vexqoports.dat"); }
 juce::File MidiCntrState::getBankDataFile()       { return getSettingsFolder().getChildFile ("dataDsk.mph"); }
 
-bool MidiCntrState::writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file)
+bool MidiCntrState::writeBlockToFile (const juce::MemoryBlock& block, const juce::File& fileOrLink)
 {
+    // A symbolic link stays: the file it points to receives the content.
+    const auto file = resolveLinks (fileOrLink);
+
     if (file == juce::File() || file.isDirectory())
         return false;
 
@@ -187,7 +218,19 @@ void MidiCntrState::loadOrSaveSettings (int mode)
     juce::MemoryBlock data;
     juce::String text;
 
-    if (readWholeFile (file, maxSettingsFileSize, data) && data.getSize() > 0)
+    if (readStoredFile (file, maxSettingsFileSize, data) == FileRead::unreadable)
+    {
+        // Never written over: saves go beside it, and are read from there while it stays unreadable.
+        settingsFileUnread = true;
+
+        if (readStoredFile (getUnsavedSibling (file), maxSettingsFileSize, data) != FileRead::read)
+            data.reset();
+    }
+
+    if (data.getSize() >= (size_t) maxSettingsFileSize)
+        cutAfterLastItem (data);
+
+    if (data.getSize() > 0)
     {
         const auto* bytes = static_cast<const char*> (data.getData());
         const int size = (int) data.getSize();
@@ -232,7 +275,9 @@ void MidiCntrState::saveSettingsOnMessageThread()
 void MidiCntrState::saveSettingsLocked()
 {
     const auto text = joinSettings (settingsList);
-    writeBlockToFile (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), getSettingsFile());
+    const auto file = getSettingsFile();
+    writeBlockToFile (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()),
+                      settingsFileUnread ? getUnsavedSibling (file) : file);
 }
 
 juce::String MidiCntrState::getSettingsItem (int index) const
@@ -441,4 +486,91 @@ void MidiCntrState::loadBanksFromData (const juce::MemoryBlock& data)
             bank->setProgram (slot, juce::Array<juce::uint8> (bytes + start, ProgramRecord::numBytes));
         }
     }
+}
+
+//==============================================================================
+MidiCntrState::FileRead MidiCntrState::readStoredFile (const juce::File& file, juce::int64 maxSize,
+                                                       juce::MemoryBlock& result) const
+{
+    result.reset();
+
+    if (! file.existsAsFile())
+        return FileRead::missing;
+
+    std::unique_ptr<juce::InputStream> stream;
+
+    if (openFileForReading)
+    {
+        stream = openFileForReading (file);
+    }
+    else
+    {
+        auto fileStream = std::make_unique<juce::FileInputStream> (file);
+
+        if (fileStream->openedOk())
+            stream = std::move (fileStream);
+    }
+
+    if (stream == nullptr)
+        return FileRead::unreadable;
+
+    // Longer files are read up to the limit; a read that ends early is an I/O error.
+    const auto length = stream->getTotalLength();
+
+    if (length < 0)
+        return FileRead::unreadable;
+
+    const auto wanted = (size_t) juce::jmin (maxSize, length);
+    result.setSize (wanted);
+
+    if (wanted > 0 && stream->read (result.getData(), (int) wanted) != (int) wanted)
+    {
+        result.reset();
+        return FileRead::unreadable;
+    }
+
+    return FileRead::read;
+}
+
+juce::File MidiCntrState::getUnsavedSibling (const juce::File& file)
+{
+    return file.getSiblingFile (file.getFileNameWithoutExtension() + "-unsaved" + file.getFileExtension());
+}
+
+void MidiCntrState::readBankDataFile()
+{
+    const auto file = getBankDataFile();
+    juce::MemoryBlock data;
+
+    if (readStoredFile (file, bankDataFileSize, data) == FileRead::unreadable)
+    {
+        bankDataFileUnread = true;
+
+        if (readStoredFile (getUnsavedSibling (file), bankDataFileSize, data) != FileRead::read)
+            data.reset();
+    }
+
+    loadBanksFromData (data);
+}
+
+void MidiCntrState::saveBankDataFile()
+{
+    const auto file = getBankDataFile();
+    writeBlockToFile (createBankDataBlock(), bankDataFileUnread ? getUnsavedSibling (file) : file);
+}
+
+juce::String MidiCntrState::takeUnreadFileNotice()
+{
+    juce::StringArray names;
+
+    if (settingsFileUnread)
+        names.add (getSettingsFile().getFileName());
+
+    if (bankDataFileUnread)
+        names.add (getBankDataFile().getFileName());
+
+    if (names.isEmpty() || unreadFileNoticeTaken.exchange (true))
+        return {};
+
+    return "Can't read " + names.joinIntoString (", ") + ": left untouched";
 }

@@ -77,11 +77,16 @@ MidiCntrState::Options TavrelAudioProcessor::makeEngineOptions (bool controllerB
 }
 
 TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, std::shared_ptr<PortDriver> portDriver, int hostIsLogic)
+    : TavrelAudioProcessor (isControllerBuild, makeEngineOptions (isControllerBuild, std::move (portDriver), hostIsLogic))
+{
+}
+
+TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrState::Options engineOptions)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), false)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), false)),
       controllerBuild (isControllerBuild),
-      engine (makeEngineOptions (isControllerBuild, std::move (portDriver), hostIsLogic))
+      engine ((engineOptions.controllerBuild = isControllerBuild, std::move (engineOptions)))
 {
     hostPosition.resetToDefault();
 

@@ -36,6 +36,9 @@ public:
     explicit TavrelAudioProcessor (bool isControllerBuild,
                                    std::shared_ptr<PortDriver> portDriver = nullptr,
                                    int hostIsLogic = -1);
+
+    /** The same with every engine option given (tests: devices, host, file access). */
+    TavrelAudioProcessor (bool isControllerBuild, MidiCntrState::Options engineOptions);
     ~TavrelAudioProcessor() override;
 
     bool isControllerBuild() const noexcept   { return controllerBuild; }
