@@ -191,6 +191,7 @@ void MainComp::initComponents()
     setSize (designWidth, designHeight);
 
     engine.requestGlobalDump();
+    showUnreadFileNotice();
 }
 
 //==============================================================================
@@ -417,7 +418,7 @@ void MainComp::handleCntrEvent (CntrEvent word)
             break;
 
         case EventType::synthOnline:
-            topBar->setStatusText (onlineText);
+            setConnectionStatus (onlineText);
 
             if (midiSetupOpen)
                 showMidiSetupStatus (onlineText, true);
@@ -425,7 +426,7 @@ void MainComp::handleCntrEvent (CntrEvent word)
             break;
 
         case EventType::globalDumpRequested:
-            topBar->setStatusText (offlineText);
+            setConnectionStatus (offlineText);
 
             if (midiSetupOpen)
                 showMidiSetupStatus (offlineText, false);

@@ -326,5 +326,12 @@ private:
     int drawerTop = 0;
     bool initialised = false;
 
+    // Unread-file notice (MainCompFiles.cpp): shown once, ahead of the connection state.
+    static constexpr int unreadFileNoticeMs = 12000;
+    void showUnreadFileNotice();
+    void setConnectionStatus (const juce::String& text);
+    juce::String connectionStatusText;
+    juce::int64 unreadFileNoticeUntil = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
 };

@@ -523,3 +523,56 @@ TEST_F (MainCompTest, ProgramByteEventsReachOnlyTheirControlsAndShownZoomCopies)
     main->handleCntrEvent (CntrEventWord::make (EventType::globalDumpRequested, 0, 0, 0));
     EXPECT_EQ (status(), "OFF-LINE");
 }
+
+TEST_F (MainCompTest, AnUnreadBankDataFileIsReportedOnceAheadOfTheConnectionState)
+{
+    // A new instance whose bank-data file exists but cannot be opened.
+    processor->removeListener (&hostListener);
+    processor.reset();
+
+    const auto bankFile = MidiCntrState::getBankDataFile();
+    bankFile.getParentDirectory().createDirectory();
+    ASSERT_TRUE (bankFile.replaceWithText ("the user's programs"));
+
+    MidiCntrState::Options options;
+    options.portDriver = driver;
+    options.hostIsLogic = 0;
+    options.openFileForReading = [bankFile] (const juce::File& file) -> std::unique_ptr<juce::InputStream>
+    {
+        if (file == bankFile)
+            return nullptr;
+
+        return std::make_unique<juce::FileInputStream> (file);
+    };
+
+    processor = std::make_unique<TavrelAudioProcessor> (false, options);
+    processor->addListener (&hostListener);
+    auto& ports = engine().getPorts();
+    ports.updateDeviceList (true);
+    ports.updateDeviceList (false);
+    engine().openPort (true, ports.getDeviceNames (true).indexOf (SimulatedSynth::defaultFromSynthName));
+    engine().openPort (false, ports.getDeviceNames (false).indexOf (SimulatedSynth::defaultToSynthName));
+
+    const juce::String notice ("Can't read dataDsk.mph: left untouched");
+
+    openEditor();
+    EXPECT_EQ (status(), notice);
+
+    // The synthesizer answers at once; the notice keeps the line.
+    ASSERT_TRUE (pumpUntil ([this] { return engine().globalsReceived.load(); }));
+    settle();
+    EXPECT_EQ (status(), notice);
+
+    // A second editor of the same instance shows the connection state only.
+    closeEditor();
+    openEditor();
+    EXPECT_TRUE (pumpUntil ([this] { return status() == "SYN:  RIZED DSK ON-LINE"; }));
+
+    closeEditor();
+    processor->removeListener (&hostListener);
+    processor.reset();
+    EXPECT_EQ (bankFile.loadFileAsString(), "the user's programs");
+
+    processor = std::make_unique<TavrelAudioProcessor> (false, driver, 0);
+    processor->addListener (&hostListener);
+}
