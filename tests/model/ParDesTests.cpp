@@ -6,6 +6,19 @@
 
 #include <limits>
 
+namespace
+{
+    // A value text is shown in a one-line display: every character must be printable.
+    ::testing::AssertionResult isPrintableText (const juce::String& text)
+    {
+        for (auto c : text)
+            if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0))
+                return ::testing::AssertionFailure() << "character " << (int) c << " in \"" << text << "\"";
+
+        return ::testing::AssertionSuccess();
+    }
+}
+
 TEST (ParDes, ParameterNames)
 {
     struct Case { int index; const char* longName; const char* shortName; };
@@ -101,7 +114,7 @@ TEST (ParDes, EveryCodeAndValueGivesAText)
 
     for (int code : codes)
         for (int value = -300; value <= 300; ++value)
-            EXPECT_FALSE (ParDes::getValueText (code, value).containsChar (0));
+            EXPECT_TRUE (isPrintableText (ParDes::getValueText (code, value))) << code << " " << value;
 
     // Outside its list a code gives its marker, on both sides of the list.
     struct List { int code, first, last; const char* outside; };
@@ -149,7 +162,7 @@ TEST (ParDes, EveryCodeAndValueGivesAText)
 
     for (int code : codes)
         for (int value : { lowest, lowest + 1, highest - 1, highest })
-            EXPECT_FALSE (ParDes::getValueText (code, value).containsChar (0));
+            EXPECT_TRUE (isPrintableText (ParDes::getValueText (code, value))) << code << " " << value;
 
     for (int note : { -1, -12, -300 })
         EXPECT_EQ (ParDes::getNoteName (note), juce::String());
