@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: plug-ins, unit, editor and host tests,
-# then the model and engine under AddressSanitizer/UBSan and the engine and processor
-# under ThreadSanitizer.
+# then the model and engine under AddressSanitizer/UBSan with the fuzz targets, and the
+# engine and processor under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
 
-tavrel_ensure_packages juce-modules-source cmake g++ make pkg-config fonts-liberation \
+tavrel_ensure_packages juce-modules-source cmake g++ clang make pkg-config fonts-liberation \
     libgtest-dev libbenchmark-dev xvfb xauth
 
 jobs=$(tavrel_jobs)
@@ -37,11 +37,14 @@ build_existing()
     cmake --build "$dir" --target "${targets[@]}" -j "$jobs"
 }
 
-echo "== Model and engine under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DTAVREL_BUILD_PLUGINS=OFF \
-    -DTAVREL_SANITIZE=address,undefined
-if build_existing build/asan tavrel_model_tests tavrel_engine_tests; then
-    ctest --test-dir build/asan -L "model|engine" --output-on-failure
+# Clang, so that the same build holds the libFuzzer targets: each runs a short fixed
+# number of times from its committed corpus (scripts/fuzz.sh runs them long).
+echo "== Model and engine under AddressSanitizer and UndefinedBehaviorSanitizer, fuzz targets"
+cmake -S . -B build/asan-clang -DCMAKE_BUILD_TYPE=Debug -DTAVREL_BUILD_PLUGINS=OFF \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DTAVREL_SANITIZE=address,undefined -DTAVREL_FUZZ=ON
+if build_existing build/asan-clang tavrel_model_tests tavrel_engine_tests tavrel_fuzz_targets; then
+    ctest --test-dir build/asan-clang -L "model|engine|fuzz" --output-on-failure
 fi
 
 echo "== Engine and processor under ThreadSanitizer"

@@ -1,0 +1,98 @@
+// The processor's host state: each input is handed to setStateInformation and to
+// setCurrentProgramStateInformation. A block too short for its format changes nothing;
+// the bytes present land only where the format puts them; the blocks the processor
+// writes read back to the same state.
+
+#include "FuzzSupport.h"
+#include "engine/processor/TavrelAudioProcessor.h"
+#include "sim/FakePortDriver.h"
+
+namespace
+{
+    constexpr int bankHeaderSize = 25, presetHeaderSize = 29, recordSize = ProgramRecord::numBytes;
+
+    TavrelAudioProcessor& getProcessor()
+    {
+        FuzzSupport::initialise();
+        static auto* processor = new TavrelAudioProcessor (false, std::make_shared<FakePortDriver>(), 0);
+        return *processor;
+    }
+
+    struct Snapshot
+    {
+        juce::Array<juce::uint8> slots, editBuffer;
+        int index = 0;
+        bool operator== (const Snapshot& o) const { return slots == o.slots && editBuffer == o.editBuffer && index == o.index; }
+    };
+
+    Snapshot snapshot (MidiCntrState& engine)
+    {
+        const juce::ScopedLock sl (engine.getBankLock());
+        return { engine.getPresetBank()->bankData, engine.getEditBufferCopy(), engine.currentPresetIndex.load() };
+    }
+
+    const juce::uint8* slotOf (const Snapshot& s, int slot)   { return s.slots.begin() + slot * recordSize; }
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& processor = getProcessor();
+    auto& engine = processor.getEngine();
+
+    // Some inputs start from a fresh preset index, the rest from the slot the input names.
+    engine.currentPresetIndex = size > 0 && data[0] < 0x80 ? data[0] - 1 : -1;
+    engine.eventList.takeAll();
+
+    // The bank block: only whole records of the slot area land, in their slots.
+    auto before = snapshot (engine);
+    processor.setStateInformation (data, (int) size);
+    auto after = snapshot (engine);
+
+    const int slotsPresent = size > (size_t) bankHeaderSize
+                           ? juce::jmin (128, (int) (size - bankHeaderSize) / recordSize) : 0;
+
+    FUZZ_CHECK (after.slots.size() == ProgramRecord::bankSize || (slotsPresent == 0 && after.slots == before.slots));
+    FUZZ_CHECK (after.editBuffer == before.editBuffer && after.index == before.index);
+    FUZZ_CHECK (engine.eventList.size() == 0);
+
+    for (int slot = 0; slot < slotsPresent; ++slot)
+        FUZZ_CHECK (std::equal (data + bankHeaderSize + slot * recordSize,
+                                data + bankHeaderSize + (slot + 1) * recordSize, slotOf (after, slot)));
+
+    for (int slot = slotsPresent; slot < 128 && before.slots.size() == ProgramRecord::bankSize; ++slot)
+        FUZZ_CHECK (std::equal (slotOf (before, slot), slotOf (before, slot) + recordSize, slotOf (after, slot)));
+
+    // The preset block: 285 bytes or more make the program current, fewer change nothing.
+    before = after;
+    processor.setCurrentProgramStateInformation (data, (int) size);
+    after = snapshot (engine);
+
+    if (size < (size_t) (presetHeaderSize + recordSize))
+    {
+        FUZZ_CHECK (after == before);
+    }
+    else
+    {
+        FUZZ_CHECK (after.index == juce::jmax (0, before.index));
+        FUZZ_CHECK (std::equal (data + presetHeaderSize, data + presetHeaderSize + recordSize, after.editBuffer.begin()));
+        FUZZ_CHECK (std::equal (after.editBuffer.begin(), after.editBuffer.end(), slotOf (after, after.index)));
+    }
+
+    // What the processor writes reads back to the same state.
+    // (The preset's get stores the edit buffer into the current slot, so it goes first.)
+    juce::MemoryBlock bankBlock, presetBlock;
+    processor.getCurrentProgramStateInformation (presetBlock);
+    processor.getStateInformation (bankBlock);
+    FUZZ_CHECK (bankBlock.getSize() == 33050 && presetBlock.getSize() == 285);
+
+    const auto written = snapshot (engine);
+    processor.setStateInformation (bankBlock.getData(), (int) bankBlock.getSize());
+    processor.setCurrentProgramStateInformation (presetBlock.getData(), (int) presetBlock.getSize());
+    FUZZ_CHECK (snapshot (engine) == written);
+
+    juce::MemoryBlock bankAgain;
+    processor.getStateInformation (bankAgain);
+    FUZZ_CHECK (bankAgain == bankBlock);
+
+    return 0;
+}

@@ -1,0 +1,51 @@
+// Bank_Program::importSysexBank: any bytes. Only whole 300-byte dumps replace slots, each
+// the one its position names; the rest of the bank and the edit buffer stay. A bank the
+// product writes as a SysEx bank file reads back unchanged.
+
+#include "FuzzSupport.h"
+#include "model/Bank_Program.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    FuzzSupport::initialise();
+
+    Bank_Program bank ("fuzz");
+    bank.loadFactoryBank ((int) (size % 3));
+    bank.setEditBuffer (data, (int) juce::jmin (size, (size_t) 256));
+
+    const auto bankBefore = bank.bankData;
+    const auto editBefore = bank.editBuffer;
+
+    bank.importSysexBank (data, size);
+
+    FUZZ_CHECK (bank.bankData.size() == ProgramRecord::bankSize);
+    FUZZ_CHECK (bank.editBuffer == editBefore);
+
+    const int numDumps = (int) juce::jmin (size / (size_t) ProgramRecord::programDumpSize, (size_t) ProgramRecord::numSlots);
+
+    for (int slot = 0; slot < ProgramRecord::numSlots; ++slot)
+    {
+        const auto record = bank.getProgram (slot);
+
+        if (slot < numDumps)
+        {
+            juce::uint8 expected[ProgramRecord::numBytes];
+            ProgramRecord::unpack (data + slot * ProgramRecord::programDumpSize + ProgramRecord::programDumpDataStart, expected);
+            FUZZ_CHECK (std::equal (record.begin(), record.end(), expected));
+        }
+        else
+        {
+            FUZZ_CHECK (std::equal (record.begin(), record.end(), bankBefore.begin() + slot * ProgramRecord::numBytes));
+        }
+    }
+
+    // The product's own bank file: read back into another bank, every slot the same.
+    const auto file = bank.createSysexBank ((int) (size % 3));
+    FUZZ_CHECK (file.getSize() == (size_t) (ProgramRecord::numSlots * ProgramRecord::programDumpSize));
+
+    Bank_Program again ("again");
+    again.importSysexBank (file);
+    FUZZ_CHECK (again.bankData == bank.bankData);
+
+    return 0;
+}
