@@ -21,7 +21,10 @@
 namespace FactoryBankMaker
 {
 
-/** A small fixed-seed generator, so that the data does not depend on the library's. */
+/** A small fixed-seed generator, so that the data does not depend on the library's.
+    Draw each number in a statement of its own: compilers evaluate a call's arguments in
+    different orders, and the data must not depend on the compiler either.
+*/
 class Dice
 {
 public:
@@ -391,7 +394,9 @@ void makeKeys (Voice& v, int i, Dice& dice)
     v.oscillator (1, 24, i % 3 == 0 ? triangle : 20 + 3 * i);
     v.oscillator (2, 36, i % 2 == 0 ? saw : triangle, 50 + (i % 3) - 1);
     v.set (oscMix, 40 + 4 * i);
-    v.filter (60 + 4 * i, 10 + dice.between (0, 30), 45 + dice.between (0, 20), 90);
+    const int envAmount = 45 + dice.between (0, 20);
+    const int reso = 10 + dice.between (0, 30);
+    v.filter (60 + 4 * i, reso, envAmount, 90);
     v.filterEnvelope (0, 40 + 2 * i, 20, 40);
     v.ampEnvelope (0, 70 + dice.between (0, 20), 0, 45);
     v.set (vcaVelocity, 80);
@@ -454,7 +459,9 @@ void makeStrings (Voice& v, int i, Dice& dice)
     v.set (oscSlop, 2);
     v.filter (85 + 3 * i, 5, 25, 70, i % 2);
     v.filterEnvelope (40, 60, 90, 60);
-    v.ampEnvelope (45 + dice.between (0, 20), 60, 120, 60 + dice.between (0, 15));
+    const int release = 60 + dice.between (0, 15);
+    const int attack = 45 + dice.between (0, 20);
+    v.ampEnvelope (attack, 60, 120, release);
     v.lfo (1, 85, lfoTriangle, 8, toOscFreq);
     v.lfo (2, 30, lfoTriangle, 25, toOscPw);
     v.controller (pressureAmount, 40, toLfo1Amount);
@@ -521,7 +528,9 @@ void makeResLead (Voice& v, int i, Dice& dice)
 {
     v.oscillator (1, 36, i % 2 == 0 ? saw : square);
     v.oscillator (2, 36, saw, 53);
-    v.filter (55 + 3 * i, 105 + dice.between (0, 20), 60 + dice.between (0, 30));
+    const int envAmount = 60 + dice.between (0, 30);
+    const int reso = 105 + dice.between (0, 20);
+    v.filter (55 + 3 * i, reso, envAmount);
     v.filterEnvelope (0, 45 + 2 * i, 40, 40);
     v.ampEnvelope (0, 60, 115, 35);
     v.set (keyAssign, 4);
@@ -568,7 +577,9 @@ void makeBass (Voice& v, int i, Dice& dice, int brightness, int reso)
     v.set (keyAssign, 4);
     v.set (oscSlop, 1);
     v.filter (30 + brightness + 2 * i, reso + dice.between (0, 15), 40 + brightness / 2, 50);
-    v.filterEnvelope (0, 35 + dice.between (0, 30), 20 + dice.between (0, 30), 25);
+    const int sustain = 20 + dice.between (0, 30);
+    const int decay = 35 + dice.between (0, 30);
+    v.filterEnvelope (0, decay, sustain, 25);
     v.ampEnvelope (0, 60, 110, 18);
     v.set (vcaVelocity, 60);
     v.set (filterVelocity, 40);
@@ -805,7 +816,9 @@ void makeSynth (Voice& v, int i, Dice& dice)
 {
     v.oscillator (1, 24, (i % 4 == 1) ? square : saw, 49);
     v.oscillator (2, 24 + (i % 5 == 3 ? 12 : 0), (i % 3 == 2) ? 34 : saw, 51 + (i % 4));
-    v.filter (80 + 3 * i, 20 + dice.between (0, 30), 40 + dice.between (0, 20));
+    const int envAmount = 40 + dice.between (0, 20);
+    const int reso = 20 + dice.between (0, 30);
+    v.filter (80 + 3 * i, reso, envAmount);
     v.filterEnvelope (0, 55 + i, 60, 45);
     v.ampEnvelope (i % 3 == 0 ? 0 : 10, 60, 110, 45);
 
@@ -1076,7 +1089,9 @@ void makePad (Voice& v, int i, Dice& dice)
     v.set (oscSlop, 3);
     v.filter (65 + 3 * i, 15 + dice.between (0, 30), 30, 60);
     v.filterEnvelope (70, 90, 90, 90);
-    v.ampEnvelope (70 + dice.between (0, 20), 80, 120, 85 + dice.between (0, 20));
+    const int release = 85 + dice.between (0, 20);
+    const int attack = 70 + dice.between (0, 20);
+    v.ampEnvelope (attack, 80, 120, release);
     v.lfo (2, 20 + i, lfoTriangle, 25, toOscPw);
     v.lfo (3, 12 + i, lfoTriangle, 20, toCutoff);
     v.set (vcaVelocity, 10);
