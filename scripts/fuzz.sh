@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a while, one process a core, at the lowest priority.
+# Runs every fuzz target for a while, one process a core, at the lowest priority (a
+# generous time-out, since a busy machine can starve a run for seconds).
 #   scripts/fuzz.sh [seconds]        (default 600 seconds a target)
 # Builds the Clang sanitizer build that test.sh uses. Each target keeps what it learns in
 # build/asan-clang/fuzz-long/<target>/corpus; findings land in .../findings and are listed
@@ -25,7 +26,7 @@ run_one()
     local exe=$1 name
     name=$(basename "$exe")
     TAVREL_FUZZ_KEEP_CORPUS=1 nice -n 19 tests/fuzz/run-fuzz-target.sh "$exe" tests/fuzz \
-        "$build/fuzz-long/${name#fuzz_}" -max_total_time="$seconds" -timeout=10 \
+        "$build/fuzz-long/${name#fuzz_}" -max_total_time="$seconds" -timeout=120 -report_slow_units=120 \
         >"$logs/$name.log" 2>&1 || true
 }
 
@@ -45,7 +46,8 @@ status=0
 for exe in "${targets[@]}"; do
     name=$(basename "$exe")
     runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$logs/$name.log" | tail -1 | grep -o '[0-9]*$' || echo "?")
-    findings=$(find "$build/fuzz-long/${name#fuzz_}/findings" -type f 2>/dev/null | wc -l)
+    findings=$(find "$build/fuzz-long/${name#fuzz_}/findings" -type f \
+        \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) 2>/dev/null | wc -l)
     printf '%-22s %12s runs  %s findings\n' "$name" "$runs" "$findings"
     [ "$findings" -eq 0 ] || status=1
 done

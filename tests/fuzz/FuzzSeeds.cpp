@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/processor/TavrelAudioProcessor.h"
+#include "library/QonsFile.h"
 #include "model/FactoryBank.h"
 #include "model/SYN_Program.h"
 #include "sim/FakePortDriver.h"
@@ -136,6 +137,28 @@ namespace
         addStream (clocked, false);
     }
 
+    void fileSeeds()
+    {
+        Bank_Program bank ("seed");
+        bank.loadFactoryBank (2);
+
+        // SysEx files: a program file, a bank file, and a bank file behind a few stray bytes.
+        addSeed ("SysexFiles", factoryProgram (2, 40)->createProgramDump (2, 40));
+        addSeed ("SysexFiles", factoryProgram (0, 1)->createEditBufferDump());
+
+        const auto bankFile = bank.createSysexBank (2);
+        addSeed ("SysexFiles", bankFile);
+
+        juce::MemoryBlock strayed ("\xf0\x01\x25\x02junk\xf7", 10);
+        strayed.append (bankFile.getData(), 5 * (size_t) ProgramRecord::programDumpSize);
+        addSeed ("SysexFiles", strayed);
+
+        // Library files: a whole bank of records, and two records.
+        const juce::MemoryBlock records (bank.bankData.begin(), (size_t) bank.bankData.size());
+        addSeed ("LibraryFile", QonsFile::makeLibraryFile (records));
+        addSeed ("LibraryFile", QonsFile::makeLibraryFile (juce::MemoryBlock (records.getData(), 512)));
+    }
+
     void processorSeeds()
     {
         TavrelAudioProcessor processor (false, std::make_shared<FakePortDriver>(), 0);
@@ -172,6 +195,7 @@ int main (int argc, char** argv)
     programSeeds();
     engineSeeds (FuzzSupport::getEngine());
     midiSeeds();
+    fileSeeds();
     processorSeeds();
 
     std::cout << "Seeds written to " << corpusRoot.getFullPathName() << "\n";
