@@ -47,18 +47,7 @@ namespace
             return Bytes (bank.bankData.begin(), bank.bankData.end());
         }
 
-        Bytes mirrorBytes (int k) const
-        {
-            Bytes bytes;
-
-            for (int p = 0; p < 128; ++p)
-            {
-                auto record = engine->getProgramCopy (k, p);
-                bytes.insert (bytes.end(), record.begin(), record.end());
-            }
-
-            return bytes;
-        }
+        Bytes mirrorBytes (int k) const   { return EngineTest::mirrorBytes (*engine, k); }
 
         std::shared_ptr<FakePortDriver> driver { makeDriver() };
         std::unique_ptr<MidiCntrState> engine;

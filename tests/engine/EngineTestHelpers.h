@@ -68,6 +68,20 @@ namespace EngineTest
         return Bytes (data, data + block.getSize());
     }
 
+    /** The 32768 bytes of bank mirror k, slot by slot. */
+    inline Bytes mirrorBytes (const MidiCntrState& engine, int k)
+    {
+        Bytes bytes;
+
+        for (int p = 0; p < 128; ++p)
+        {
+            auto record = engine.getProgramCopy (k, p);
+            bytes.insert (bytes.end(), record.begin(), record.end());
+        }
+
+        return bytes;
+    }
+
     inline juce::MidiMessage messageOf (const Bytes& bytes)
     {
         return juce::MidiMessage (bytes.data(), (int) bytes.size());

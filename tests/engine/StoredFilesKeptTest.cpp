@@ -136,18 +136,7 @@ namespace
             engine = std::make_unique<MidiCntrState> (options);
         }
 
-        Bytes mirrorBytes (int k) const
-        {
-            Bytes bytes;
-
-            for (int p = 0; p < 128; ++p)
-            {
-                auto record = engine->getProgramCopy (k, p);
-                bytes.insert (bytes.end(), record.begin(), record.end());
-            }
-
-            return bytes;
-        }
+        Bytes mirrorBytes (int k) const   { return EngineTest::mirrorBytes (*engine, k); }
 
         static Bytes userBankFile()
         {
