@@ -176,8 +176,12 @@ namespace
         engine.currentPresetIndex = 42;
         processor.getCurrentProgramStateInformation (presetBlock);
 
-        addSeed ("StateBlocks", bankBlock);
-        addSeed ("StateBlocks", presetBlock);
+        // The same blocks are the preset-bank and preset files.
+        for (auto* target : { "StateBlocks", "PresetFiles" })
+        {
+            addSeed (target, bankBlock);
+            addSeed (target, presetBlock);
+        }
     }
 }
 
