@@ -48,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // The product's own files are always taken, and read back to the same bytes.
     juce::MemoryBlock presetFile, bankFile;
     processor->getCurrentProgramStateInformation (presetFile);
-    processor->getStateInformation (bankFile);
+    processor->getPresetBankBlob (bankFile);
     FUZZ_CHECK (Plugin_Bank::isPresetFileContent (presetFile, false) && ! Plugin_Bank::isPresetFileContent (presetFile, true));
     FUZZ_CHECK (Plugin_Bank::isPresetFileContent (bankFile, true) && ! Plugin_Bank::isPresetFileContent (bankFile, false));
 
     processor->setStateInformation (bankFile.getData(), (int) bankFile.getSize());
     juce::MemoryBlock again;
-    processor->getStateInformation (again);
+    processor->getPresetBankBlob (again);
     FUZZ_CHECK (FuzzSupport::sameBytes (again, bankFile));
 
     return 0;

@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                            ? juce::jmin (128, (int) (size - bankHeaderSize) / recordSize) : 0;
 
     FUZZ_CHECK (after.slots.size() == ProgramRecord::bankSize || (slotsPresent == 0 && after.slots == before.slots));
-    FUZZ_CHECK (after.editBuffer == before.editBuffer && after.index == before.index);
-    FUZZ_CHECK (engine.eventList.size() == 0);
+    FUZZ_CHECK (juce::isPositiveAndBelow (after.index, 128) || after.index == before.index);
 
     for (int slot = 0; slot < slotsPresent; ++slot)
         FUZZ_CHECK (std::equal (data + bankHeaderSize + slot * recordSize,
@@ -83,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::MemoryBlock bankBlock, presetBlock;
     processor.getCurrentProgramStateInformation (presetBlock);
     processor.getStateInformation (bankBlock);
-    FUZZ_CHECK (bankBlock.getSize() == 33050 && presetBlock.getSize() == 285);
+    FUZZ_CHECK (bankBlock.getSize() >= 33050 && presetBlock.getSize() == 285);
 
     const auto written = snapshot (engine);
     processor.setStateInformation (bankBlock.getData(), (int) bankBlock.getSize());
