@@ -618,7 +618,7 @@ void MainComp::showProgramMenu()
 
         for (int bank = 0; bank < 3; ++bank)
             if (auto* mirror = engine.getBank (bank))
-                menu.addItem (100000 + bank, mirror->getName(), true, bank == currentBank);
+                menu.addItem (100000 + bank, mirror->bankName, true, bank == currentBank);
 
         menu.addSeparator();
 
