@@ -10,14 +10,14 @@
 
 namespace
 {
-    struct ButtonSpec
+    struct ButtonEntry
     {
         const char* caption;
         int id;
         const char* help;
     };
 
-    const ButtonSpec buttonSpecs[] =
+    const ButtonEntry buttonTable[] =
     {
         { "LOAD",        LibButId::loadLibrary, "Load Library or Bank Files" },
         { "SAVE",        LibButId::save,        "Save Library File" },
@@ -44,10 +44,10 @@ LibClass::LibClass (TavrelAudioProcessor* p)
     categoryCaption.fontStyle = juce::Font::bold;
     categoryCaption.justification = juce::Justification::left;
 
-    for (const auto& spec : buttonSpecs)
+    for (const auto& entry : buttonTable)
     {
-        auto* button = buttons.add (new LibBut (spec.caption, spec.id));
-        button->helpText = spec.help;
+        auto* button = buttons.add (new LibBut (entry.caption, entry.id));
+        button->helpText = entry.help;
         button->addListener (this);
         addAndMakeVisible (button);
     }

@@ -10,14 +10,14 @@
 
 namespace
 {
-    struct ButtonSpec
+    struct ButtonEntry
     {
         const char* caption;
         int id;
         const char* help;
     };
 
-    const ButtonSpec buttonSpecs[] =
+    const ButtonEntry buttonTable[] =
     {
         { "LOAD",        LibButId::loadPreset, "Load preset or preset bank from files." },
         { "SAVE",        LibButId::save,       "Save th current preset or preset bank." },
@@ -43,10 +43,10 @@ Plugin_Bank::Plugin_Bank (TavrelAudioProcessor* p)
     list.addListener (this);
     list.backgroundColour = juce::Colour (0xff373535);
 
-    for (const auto& spec : buttonSpecs)
+    for (const auto& entry : buttonTable)
     {
-        auto* button = buttons.add (new LibBut (spec.caption, spec.id));
-        button->helpText = spec.help;
+        auto* button = buttons.add (new LibBut (entry.caption, entry.id));
+        button->helpText = entry.help;
         addChildComponent (button);
         button->addListener (this);
     }
