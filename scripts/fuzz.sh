@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a while, one process a core, at the lowest priority (a
-# generous time-out, since a busy machine can starve a run for seconds).
-#   scripts/fuzz.sh [seconds]        (default 600 seconds a target)
+# Runs the fuzz targets for a while, one process a core, at the lowest priority (a
+# generous time-out, since a busy machine can starve a run for seconds). A target stops
+# after the given seconds or 10 million runs, whichever comes first.
+#   scripts/fuzz.sh [seconds] [target...]   (default 600 seconds, every target)
+#   FUZZ_JOBS=n limits the processes run at once (default: one a core).
 # Builds the Clang sanitizer build that test.sh uses. Each target keeps what it learns in
 # build/asan-clang/fuzz-long/<target>/corpus; findings land in .../findings and are listed
 # at the end. A finding's input belongs in tests/fuzz/corpus/<target> once it is fixed.
@@ -9,15 +11,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-600}
+[ $# -gt 0 ] && shift
 build=build/asan-clang
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTAVREL_BUILD_PLUGINS=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTAVREL_SANITIZE=address,undefined -DTAVREL_FUZZ=ON >/dev/null
 cmake --build "$build" --target tavrel_fuzz_targets -j "$jobs"
 
-targets=("$build"/fuzz_*)
+if [ $# -gt 0 ]; then
+    targets=()
+    for t in "$@"; do targets+=("$build/fuzz_${t#fuzz_}"); done
+else
+    targets=("$build"/fuzz_*)
+fi
 logs="$build/fuzz-long/logs"
 mkdir -p "$logs"
 
@@ -26,7 +34,7 @@ run_one()
     local exe=$1 name
     name=$(basename "$exe")
     TAVREL_FUZZ_KEEP_CORPUS=1 nice -n 19 tests/fuzz/run-fuzz-target.sh "$exe" tests/fuzz \
-        "$build/fuzz-long/${name#fuzz_}" -max_total_time="$seconds" -timeout=120 -report_slow_units=120 \
+        "$build/fuzz-long/${name#fuzz_}" -max_total_time="$seconds" -runs=10000000 -timeout=120 -report_slow_units=120 \
         >"$logs/$name.log" 2>&1 || true
 }
 
