@@ -33,6 +33,22 @@ protected:
             engine().synthNoteBuffer.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 90), 1000 + i);
     }
 
+    /** A new processor whose output is the product's: the port manager's output thread,
+        with only the device write replaced.
+    */
+    void useProductOutputPath()
+    {
+        processor.reset();
+        driver = std::make_shared<FakePortDriver>();
+        driver->setTimedByPortManager (true);
+        driver->addDevice (false, toSynth);
+        driver->addDevice (true, fromSynth);
+        processor = std::make_unique<TavrelAudioProcessor> (false, driver, 0);
+        engine().getPorts().updateDeviceList (false);
+        engine().openPort (false, 0);
+        processor->setPlayHead (&playHead);
+    }
+
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     void automate (int step)
     {
@@ -89,17 +105,7 @@ TEST_P (AllocationTest, ProcessBlockAndHostAutomationAllocateNothing)
     // true: the product's output path, the port manager's output thread, with only the
     // device write replaced.
     if (GetParam())
-    {
-        processor.reset();
-        driver = std::make_shared<FakePortDriver>();
-        driver->setTimedByPortManager (true);
-        driver->addDevice (false, toSynth);
-        driver->addDevice (true, fromSynth);
-        processor = std::make_unique<TavrelAudioProcessor> (false, driver, 0);
-        engine().getPorts().updateDeviceList (false);
-        engine().openPort (false, 0);
-        processor->setPlayHead (&playHead);
-    }
+        useProductOutputPath();
 
     engine().clockOn = true;
     engine().delayMode = 402;
@@ -171,10 +177,16 @@ TEST_P (AllocationTest, ProcessBlockAndHostAutomationAllocateNothing)
 
 INSTANTIATE_TEST_SUITE_P (FakeTimingAndOutputThread, AllocationTest, ::testing::Bool());
 
-// Disabled until found: with another thread holding the bank lock, a controller, pitch-bend
-// or aftertouch send from the audio thread still waits 25 to 30 ms here.
-TEST_F (AudioThreadTest, DISABLED_TheAudioThreadNeverWaitsForTheBankLock)
+class LockWaitTest : public AudioThreadTest,
+                     public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P (LockWaitTest, TheAudioThreadNeverWaitsForTheBankLock)
+{
+    if (GetParam())
+        useProductOutputPath();
+
     engine().clockOn = true;
     prepare (48000.0, 512);
     playFromStart (120.0);
@@ -250,6 +262,8 @@ TEST_F (AudioThreadTest, DISABLED_TheAudioThreadNeverWaitsForTheBankLock)
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     EXPECT_EQ (editBufferByte (25), engine().paramInfo.getMaximum (25));
 }
+
+INSTANTIATE_TEST_SUITE_P (FakeTimingAndOutputThread, LockWaitTest, ::testing::Bool());
 
 TEST_F (AudioThreadTest, HostSelectionsControllersAndTransportChangesAllocateNothing)
 {
