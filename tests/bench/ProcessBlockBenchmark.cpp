@@ -9,8 +9,9 @@
 
 namespace
 {
-/** A MIDI output that takes every block and drops it, so the benchmark measures the
-    processor and not a device.
+/** A MIDI output of the product's kind: the port manager's output thread keeps time and
+    hands each message over when it is due; only the device write is left out, so the
+    benchmark measures the shipping MIDI path and not a device.
 */
 class NullPortDriver final : public PortDriver
 {
@@ -29,9 +30,11 @@ public:
     {
         struct NullOutput final : public Output
         {
-            void sendBlock (const juce::MidiBuffer& buffer, double, double) override
+            bool isTimedByPortManager() const noexcept override   { return true; }
+
+            void writeNow (const juce::MidiMessage& message) override
             {
-                benchmark::DoNotOptimize (buffer.getNumEvents());
+                benchmark::DoNotOptimize (message.getRawDataSize());
             }
         };
 
