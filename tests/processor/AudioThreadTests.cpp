@@ -3,12 +3,65 @@
 #include "engine/processor/HostStateBlocks.h"
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
+
+#if JUCE_LINUX
+ #include <fcntl.h>
+ #include <time.h>
+ #include <unistd.h>
+#endif
 
 using namespace ProcessorTest;
 
 namespace
 {
+/** The time the calling thread spends asleep between start and stop, as when it waits for
+    a lock another thread holds: on Linux the wall time less the time it ran and the time
+    it waited for a processor (a busy machine's preemption is not a wait of the code);
+    elsewhere the wall time.
+*/
+class SleepMeter
+{
+public:
+    void start() noexcept    { startMs = nowMs(); startRunMs = runMs(); }
+    double stopMs() noexcept { return (nowMs() - startMs) - (runMs() - startRunMs); }
+
+private:
+    static double nowMs() noexcept   { return juce::Time::getMillisecondCounterHiRes(); }
+
+    /** Time on a processor plus time waiting in the run queue, in milliseconds. */
+    static double runMs() noexcept
+    {
+       #if JUCE_LINUX
+        timespec cpu {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &cpu);
+        const auto onCpuMs = (double) cpu.tv_sec * 1000.0 + (double) cpu.tv_nsec / 1.0e6;
+
+        // /proc/thread-self/schedstat: time run, time waited for a processor (ns), slices.
+        char text[96] = {};
+        const auto file = ::open ("/proc/thread-self/schedstat", O_RDONLY);
+
+        if (file < 0)
+            return onCpuMs;
+
+        const auto size = ::read (file, text, sizeof (text) - 1);
+        ::close (file);
+
+        unsigned long long ranNs = 0, waitedNs = 0;
+
+        if (size <= 0 || std::sscanf (text, "%llu %llu", &ranNs, &waitedNs) != 2)
+            return onCpuMs;
+
+        return onCpuMs + (double) waitedNs / 1.0e6;
+       #else
+        return 0.0;
+       #endif
+    }
+
+    double startMs = 0.0, startRunMs = 0.0;
+};
+
 class AudioThreadTest : public Fixture
 {
 protected:
@@ -205,7 +258,8 @@ TEST_P (LockWaitTest, TheAudioThreadNeverWaitsForTheBankLock)
         for (int block = 0; running.load(); ++block, ++numBlocks)
         {
             fillHostMidi (midi, block);
-            const auto start = juce::Time::getMillisecondCounterHiRes();
+            SleepMeter meter;
+            meter.start();
 
             processor->processBlock (audio, midi);
             automate (block);
@@ -217,13 +271,14 @@ TEST_P (LockWaitTest, TheAudioThreadNeverWaitsForTheBankLock)
             processor->getParameter (20 + block % 10);
             JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-            longestMs = juce::jmax (longestMs, juce::Time::getMillisecondCounterHiRes() - start);
+            longestMs = juce::jmax (longestMs, meter.stopMs());
             playHead.advance (512, 48000.0);
             juce::Thread::sleep (1);
         }
     });
 
-    // Another thread that holds the bank lock for long, as a list painting 384 names may.
+    // Another thread that holds the bank lock for long, as a list painting 384 names may:
+    // waiting for it would show as 30 ms asleep.
     std::thread slowReader ([&]
     {
         while (running.load())
@@ -245,6 +300,10 @@ TEST_P (LockWaitTest, TheAudioThreadNeverWaitsForTheBankLock)
         juce::MemoryBlock state;
         processor->getStateInformation (state);
         processor->deliverAudioThreadEvents();
+
+        // The fake device records everything it is sent; emptied as the test goes, so that
+        // the growth of its record is not what gets measured.
+        driver->clearSent();
     }
 
     running = false;
