@@ -1,7 +1,9 @@
 #include "TavrelAudioProcessor.h"
 
+#include "HostParameter.h"
 #include "HostParameters.h"
 #include "HostStateBlocks.h"
+#include "model/SYN_Program.h"
 #include "TavrelAudioProcessorEditor.h"
 
 #include <cmath>
@@ -95,6 +97,19 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
 
     controllerValues[(size_t) HostParameterIndex::volume] = 100;
 
+    {
+        // Each parameter's default: the default program's byte, or the start value.
+        const SYN_Program defaultProgram;
+
+        for (int index = 0; index < HostParameters::numParameters; ++index)
+        {
+            const auto start = index < HostParameters::numProgramBytes ? (int) defaultProgram.programData[index]
+                                                                       : controllerValues[(size_t) index].load();
+            const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
+            addParameter (new HostParameter (*this, index, HostParameters::toNormalised (start, divisor)));
+        }
+    }
+
     engine.addChangeListener (this);
 
     if (controllerBuild)
@@ -133,11 +148,22 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
         refreshEditBufferCopy();
     }
 
+    for (int i = 0; i < HostParameters::numParameters; ++i)
+        valuesShownToHost[(size_t) i] = i < HostParameters::numProgramBytes ? (int) editBufferCopy[(size_t) i].load()
+                                                                            : controllerValues[(size_t) i].load();
+
+    presetNamesShownToHost = hashPresetNames();
+    programShownToHost = juce::jmax (0, engine.currentPresetIndex.load());
+
     audioEventDrain.startTimer (audioEventDrainMs);
+    releaseMessageThreadLock();
 }
 
 TavrelAudioProcessor::~TavrelAudioProcessor()
 {
+    // Held until the last member and base are gone.
+    acquireMessageThreadLock();
+
     // Nothing may call back into a half-destroyed processor: timers, the engine's change
     // messages and the MIDI input stop before any member goes.
     audioEventDrain.stopTimer();
@@ -481,9 +507,87 @@ void TavrelAudioProcessor::deliverAudioThreadEvents()
         engine.postEvent (CntrEventWord::getType (word), CntrEventWord::getChannel (word),
                           CntrEventWord::getFirst (word), CntrEventWord::getSecond (word));
 
+    tellHostOfOtherChanges();
+}
+
+juce::uint64 TavrelAudioProcessor::hashPresetNames() const
+{
+    const juce::ScopedLock sl (engine.getBankLock());
+    auto* presetBank = engine.getPresetBank();
+
+    if (presetBank == nullptr)
+        return 0;
+
+    // FNV-1a over the name bytes of every slot.
+    juce::uint64 hash = 14695981039346656037ull;
+    const auto& data = presetBank->bankData;
+
+    for (int slot = 0; slot < HostStateBlocks::numSlots; ++slot)
+    {
+        for (int i = ProgramRecord::nameStart; i < ProgramRecord::nameStart + ProgramRecord::nameLength; ++i)
+        {
+            const auto position = slot * HostStateBlocks::programSize + i;
+            hash = (hash ^ (juce::uint64) (position < data.size() ? data.getUnchecked (position) : 0)) * 1099511628211ull;
+        }
+    }
+
+    return hash;
+}
+
+void TavrelAudioProcessor::tellHostOfOtherChanges()
+{
+    using namespace HostParameterIndex;
+
+    // What the host saw is read before the values: a host change made meanwhile then shows
+    // as its own value, never as the value before it.
+    std::array<int, numParameters> shown;
+
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i] = valuesShownToHost[i].load();
+
+    std::array<int, numParameters> current;
+
+    {
+        const juce::ScopedLock sl (engine.getBankLock());
+        auto* presetBank = engine.getPresetBank();
+        const bool editsWait = deferredEdits.size() > 0;
+
+        for (int i = 0; i < numProgramBytes; ++i)
+            current[(size_t) i] = editsWait || presetBank == nullptr ? editBufferCopy[(size_t) i].load()
+                                                                     : presetBank->getEditBufferByte (i);
+    }
+
+    for (int i = numProgramBytes; i < numParameters; ++i)
+        current[(size_t) i] = controllerValues[(size_t) i].load();
+
+    const auto& parameters = getParameters();
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        if (current[(size_t) i] == shown[(size_t) i])
+            continue;
+
+        // Only if nobody changed it meanwhile: a newer value is the host's own.
+        auto expected = shown[(size_t) i];
+
+        if (! valuesShownToHost[(size_t) i].compare_exchange_strong (expected, current[(size_t) i]))
+            continue;
+
+        if (auto* parameter = parameters[i])
+            parameter->sendValueChangedMessageToListeners (getHostValue (i));
+    }
+
+    const auto names = hashPresetNames();
+    const auto currentProgram = juce::jmax (0, engine.currentPresetIndex.load());
+    const bool programsChanged = names != presetNamesShownToHost || currentProgram != programShownToHost;
+    presetNamesShownToHost = names;
+    programShownToHost = currentProgram;
+
     if (hostDisplayDirty.exchange (false))
         updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true)
                                                                         .withParameterInfoChanged (true));
+    else if (programsChanged)
+        updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
 }
 
 void TavrelAudioProcessor::selectSynthProgram (int bank, int program, bool sendToSynth) noexcept
@@ -639,17 +743,7 @@ void TavrelAudioProcessor::refreshEditBufferCopy() noexcept
             editBufferCopy[(size_t) i] = presetBank->getEditBufferByte (i);
 }
 
-int TavrelAudioProcessor::getNumParameters()
-{
-    return HostParameters::numParameters;
-}
-
-const juce::String TavrelAudioProcessor::getParameterName (int index)
-{
-    return HostParameters::getName (index);
-}
-
-float TavrelAudioProcessor::getParameter (int index)
+float TavrelAudioProcessor::getHostValue (int index) const noexcept
 {
     if (! juce::isPositiveAndBelow (index, HostParameters::numParameters))
         return 0.0f;
@@ -662,7 +756,18 @@ float TavrelAudioProcessor::getParameter (int index)
     return HostParameters::toNormalised (controllerValues[(size_t) index].load(), divisor);
 }
 
-const juce::String TavrelAudioProcessor::getParameterText (int index)
+juce::String TavrelAudioProcessor::getHostValueText (int index) const
+{
+    if (! juce::isPositiveAndBelow (index, HostParameters::numParameters))
+        return {};
+
+    if (index < HostParameters::numProgramBytes)
+        return getHostTextForValue (index, getEditBufferByte (index));
+
+    return getHostTextForValue (index, controllerValues[(size_t) index].load());
+}
+
+juce::String TavrelAudioProcessor::getHostTextForValue (int index, int value) const
 {
     using namespace HostParameterIndex;
 
@@ -670,31 +775,30 @@ const juce::String TavrelAudioProcessor::getParameterText (int index)
         return {};
 
     if (index < numProgramBytes)
-        return ParDes::getValueText (engine.paramInfo.getDisplayCode (index), getEditBufferByte (index));
+        return ParDes::getValueText (engine.paramInfo.getDisplayCode (index), value);
 
     if (index == bank)
-        return HostParameters::getBankLetter (controllerValues[(size_t) bank].load());
+        return HostParameters::getBankLetter (value);
 
     if (index == program)
     {
         const auto bankIndex = controllerValues[(size_t) bank].load();
-        const auto programIndex = controllerValues[(size_t) program].load();
         juce::String name;
 
         {
             const juce::ScopedLock sl (engine.getBankLock());
 
             if (auto* mirror = engine.getBank (bankIndex))
-                name = mirror->getProgramName (programIndex);
+                name = mirror->getProgramName (value);
         }
 
-        return HostParameters::getProgramText (bankIndex, programIndex, name.paddedRight (' ', 16));
+        return HostParameters::getProgramText (bankIndex, value, name.paddedRight (' ', 16));
     }
 
-    return juce::String (controllerValues[(size_t) index].load());
+    return juce::String (value);
 }
 
-void TavrelAudioProcessor::setParameter (int index, float newValue)
+void TavrelAudioProcessor::setHostValue (int index, float newValue)
 {
     using namespace HostParameterIndex;
 
@@ -726,6 +830,7 @@ void TavrelAudioProcessor::setParameter (int index, float newValue)
             return;
 
         changeEditBuffer (EditOp::make (EditOp::setByte, index, value));
+        valuesShownToHost[(size_t) index] = value;
 
         const auto nrpn = engine.paramInfo.getNrpnNumber (index);
 
@@ -738,6 +843,8 @@ void TavrelAudioProcessor::setParameter (int index, float newValue)
     {
         if (controllerValues[(size_t) index].exchange (value) == value)
             return;
+
+        valuesShownToHost[(size_t) index] = value;
 
         auto& ports = engine.getPorts();
         const auto channel = engine.getMidiChannel();
@@ -787,6 +894,7 @@ void TavrelAudioProcessor::reportToHost (int index, int value)
 {
     const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
 
+    valuesShownToHost[(size_t) index] = value;
     reportingThread = juce::Thread::getCurrentThreadId();
     indexBeingReported = index;
     setParameterNotifyingHost (index, HostParameters::toNormalised (value, divisor));

@@ -18,13 +18,42 @@
     blocks), the 443 host parameters with their host gestures, and in the instrument
     build the MIDI clock, the host-MIDI thru and the latency of host automation.
 
-    Threads. The host calls processBlock, and setParameter while it plays, on the audio
+    Construction and destruction may happen on any thread: both run with the message
+    manager locked.
+
+    Threads. The host calls processBlock, and setHostValue while it plays, on the audio
     thread; neither allocates, blocks for long or posts to the operating system's message
     queue: the events they have for the editor go into a pre-allocated queue that a
     message-thread timer hands to the engine. Everything else runs on the message thread,
-    except getParameter, getParameterText and getParameterName, which any thread may call.
+    except getHostValue and the parameters' texts and names, which any thread may call.
 */
-class TavrelAudioProcessor final : public juce::AudioProcessor,
+/**
+    Holds the message manager's lock while the processor is built and while it is
+    destroyed: a VST3 host may do both on its own thread, and the timers, change messages
+    and windows the processor owns belong to the message thread. On the message thread
+    itself, or with no message manager, it holds nothing.
+*/
+class MessageThreadLockHolder
+{
+protected:
+    MessageThreadLockHolder()       { acquireMessageThreadLock(); }
+    ~MessageThreadLockHolder()      = default;
+
+    void acquireMessageThreadLock()
+    {
+        if (lock == nullptr && juce::MessageManager::getInstanceWithoutCreating() != nullptr
+             && ! juce::MessageManager::existsAndIsCurrentThread())
+            lock = std::make_unique<juce::MessageManagerLock>();
+    }
+
+    void releaseMessageThreadLock() noexcept   { lock.reset(); }
+
+private:
+    std::unique_ptr<juce::MessageManagerLock> lock;
+};
+
+class TavrelAudioProcessor final : private MessageThreadLockHolder,
+                                   public juce::AudioProcessor,
                                    public juce::ChangeListener,
                                    private juce::Timer,
                                    public juce::ChangeBroadcaster
@@ -117,13 +146,22 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    int getNumParameters() override;
-    const juce::String getParameterName (int index) override;
-    float getParameter (int index) override;
-    const juce::String getParameterText (int index) override;
-    void setParameter (int index, float newValue) override;
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    //==============================================================================
+    // The host parameters 0..442 (each a HostParameter in getParameters(), its index its id)
+
+    /** The value the host sees, 0..1 (0 outside 0..442). Any thread. */
+    float getHostValue (int index) const noexcept;
+
+    /** A value from the host: the byte or controller changes and goes to the synthesizer,
+        except where it only echoes what the processor reported. Any thread.
+    */
+    void setHostValue (int index, float newValue);
+
+    /** The text of the current value (a byte's own text even outside its range). */
+    juce::String getHostValueText (int index) const;
+
+    /** The text of a value of the parameter (for "PROGRAM" a program of the current bank). */
+    juce::String getHostTextForValue (int index, int value) const;
 
     const juce::String getInputChannelName (int index) const override    { return juce::String (index + 1); }
     const juce::String getOutputChannelName (int index) const override   { return juce::String (index + 1); }
@@ -277,6 +315,18 @@ private:
     // Set wherever programs or values change by a road other than the host; the
     // message-thread drain then tells the host.
     std::atomic<bool> hostDisplayDirty { false };
+
+    /** Tells the host of every parameter value, program name and current program that
+        changed since it last saw them, whatever changed them. Message thread.
+    */
+    void tellHostOfOtherChanges();
+    juce::uint64 hashPresetNames() const;
+
+    // What the host last saw: each parameter's value (written on the host's threads and
+    // the message thread), the preset names' hash and the current program (message thread).
+    std::array<std::atomic<int>, HostParameterIndex::numParameters> valuesShownToHost {};
+    juce::uint64 presetNamesShownToHost = 0;
+    int programShownToHost = 0;
     static constexpr int audioEventDrainMs = 20;
 
     static constexpr int clockBufferBytes = 2048;

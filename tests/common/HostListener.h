@@ -16,7 +16,11 @@ public:
         changes.push_back ({ index, value });
     }
 
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        numProgramChanges += details.programChanged ? 1 : 0;
+    }
 
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {
@@ -41,9 +45,11 @@ public:
         const std::lock_guard<std::mutex> lock (mutex);
         changes.clear();
         gestures.clear();
+        numProgramChanges = 0;
     }
 
     std::mutex mutex;
     std::vector<std::pair<int, float>> changes;
     std::vector<std::pair<int, bool>> gestures;   // index, true for begin
+    int numProgramChanges = 0;                     // updateHostDisplay calls naming programs
 };

@@ -271,6 +271,46 @@ TEST_P (PluginHostTest, ParametersHaveIndexIdsNamesAndTexts)
     }
 }
 
+TEST_P (PluginHostTest, ParametersShowTheirStepsTheTextOfAnyValueTypedValuesAndDefaults)
+{
+    auto instance = createInstance (description());
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+    ASSERT_GE (parameters.size(), numHostParameters);
+
+    struct Case { int index; int numSteps; float value; const char* text; const char* typed; };
+
+    const Case table[] = {
+        { 441, 16384, 8192.0f / 16383.0f, "8192", "8192" },
+        { 186, 128, 64.0f / 127.0f, "64", "64" },
+        { 217, 3, 0.5f, "B", "b" },
+        { 184, 128, 9.0f / 127.0f, "A:010 ", "10" },
+    };
+
+    for (const auto& c : table)
+    {
+        auto* parameter = parameters[c.index];
+        EXPECT_TRUE (parameter->isDiscrete()) << c.index;
+        EXPECT_EQ (parameter->getNumSteps(), c.numSteps) << c.index;
+        EXPECT_TRUE (parameter->getText (c.value, 128).startsWith (c.text)) << c.index << " " << parameter->getText (c.value, 128);
+        EXPECT_NEAR (parameter->getValueForText (c.typed), c.value, 1.0e-6f) << c.index;
+    }
+
+    EXPECT_NEAR (parameters[192]->getDefaultValue(), 100.0f / 127.0f, 1.0e-6f);
+    EXPECT_EQ (parameters[441]->getDefaultValue(), 0.0f);
+
+    // A program byte: its ends read differently, whatever the current value, and the
+    // default program's bytes are not all zero.
+    int nonZeroDefaults = 0;
+
+    for (int index = 0; index < 184; ++index)
+        nonZeroDefaults += parameters[index]->getDefaultValue() > 0.0f ? 1 : 0;
+
+    EXPECT_GT (nonZeroDefaults, 0);
+    EXPECT_NE (parameters[20]->getText (0.0f, 128), parameters[20]->getText (1.0f, 128));
+    EXPECT_GT (parameters[20]->getNumSteps(), 2);
+}
+
 TEST_P (PluginHostTest, StateIsABankBlockBehindTheChunkHeader)
 {
     auto instance = createInstance (description());

@@ -103,12 +103,12 @@ TEST_F (SequencerTest, HostSeesEveryStepCodeWithinRangeAndApart)
         ASSERT_EQ (values.size(), 2u);
         EXPECT_FLOAT_EQ (values[0], 126.0f / 127.0f);
         EXPECT_FLOAT_EQ (values[1], 1.0f);
-        EXPECT_EQ (processor->getParameterText (byte), processor->getParameterText (stepByte (0, 2)));
+        EXPECT_EQ (processor->getHostValueText (byte), processor->getHostValueText (stepByte (0, 2)));
     }
 
     // The host playing back "OFF" on track 4 sends the off code, not the reset code.
     synth->clearLog();
-    processor->setParameter (stepByte (3, 5), 1.0f);
+    processor->setHostValue (stepByte (3, 5), 1.0f);
     waitForStep (3, 5, 127);
     EXPECT_EQ (appliedValues (nrpnOf (stepByte (3, 5))), std::vector<int> { 127 });
 }

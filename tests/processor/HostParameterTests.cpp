@@ -2,6 +2,8 @@
 
 #include "engine/processor/HostParameters.h"
 #include "model/ParDes.h"
+#include "model/SYN_Program.h"
+#include "sim/SimulatedSynth.h"
 
 #include <limits>
 #include <set>
@@ -23,7 +25,7 @@ TEST_F (HostParameterTest, NamesFollowTheIndexSpace)
         { 442, "CHANNELPRESS" }, { 443, "" }, { -1, "" }, { 999, "" },
     };
 
-    EXPECT_EQ (processor->getNumParameters(), 443);
+    EXPECT_EQ (processor->getParameters().size(), 443);
 
     for (const auto& [index, name] : table)
         EXPECT_EQ (hostName (index), name) << index;
@@ -523,5 +525,254 @@ TEST_F (HostParameterTest, DestructionEndsOpenGestures)
 
     ASSERT_EQ (hostListener.gestures.size(), 2u);
     EXPECT_EQ (hostListener.gestures.back(), std::make_pair (filterFreq, false));
+}
+//==============================================================================
+TEST_F (HostParameterTest, EachParameterHasTheStepsTextsAndDefaultOfItsValues)
+{
+    const SYN_Program defaultProgram;
+
+    for (int index = 0; index < 443; ++index)
+    {
+        auto* parameter = hostParameter (index);
+        ASSERT_NE (parameter, nullptr);
+        const auto divisor = HostParameters::getDivisor (engine().paramInfo, index);
+
+        EXPECT_TRUE (parameter->isDiscrete()) << index;
+        EXPECT_EQ (parameter->getNumSteps(), juce::jmax (2, divisor + 1)) << index;
+
+        const auto start = index < 184 ? (int) defaultProgram.programData[index] : (index == 192 ? 100 : 0);
+        EXPECT_FLOAT_EQ (parameter->getDefaultValue(), HostParameters::toNormalised (start, divisor)) << index;
+    }
+
+    // The default program is not all zeros: "reset to default" must not zero those bytes.
+    int nonZeroDefaults = 0;
+
+    for (int index = 0; index < 184; ++index)
+        nonZeroDefaults += hostParameter (index)->getDefaultValue() > 0.0f ? 1 : 0;
+
+    EXPECT_GT (nonZeroDefaults, 0);
+}
+
+TEST_F (HostParameterTest, TextsOfValuesOtherThanTheCurrentAndValuesOfTypedTexts)
+{
+    struct Case { int index; int value; const char* text; const char* typed; };
+
+    const Case table[] = {
+        { 441, 8192, "8192", "8192" },
+        { 441, 16383, "16383", " 16383 " },
+        { 186, 64, "64", "64" },
+        { 192, 0, "0", "0" },
+        { 217, 1, "B", "b" },
+        { 217, 2, "C", "C" },
+        { 184, 9, "A:010 ", "A:010 Anything" },
+        { 184, 9, "A:010 ", "10" },
+        { 184, 127, "A:128 ", "128" },
+    };
+
+    for (const auto& c : table)
+    {
+        auto* parameter = hostParameter (c.index);
+        const auto divisor = HostParameters::getDivisor (engine().paramInfo, c.index);
+        const auto normalised = HostParameters::toNormalised (c.value, divisor);
+
+        EXPECT_TRUE (parameter->getText (normalised, 100).startsWith (c.text)) << c.index << " " << c.value;
+        EXPECT_FLOAT_EQ (parameter->getValueForText (c.typed), normalised) << c.index << " " << c.typed;
+        EXPECT_TRUE (parameter->getCurrentValueAsText() != parameter->getText (normalised, 100)
+                     || hostReads (c.index) == normalised) << c.index;
+    }
+
+    // Text that names no value leaves the value as it is.
+    for (const auto index : { filterFreq, 184, 217, 441 })
+        EXPECT_FLOAT_EQ (hostParameter (index)->getValueForText ("no such value"), hostReads (index)) << index;
+
+    // Every program byte: the text of its lowest, middle and highest value leads back to a
+    // value with that text (some texts stand for several values).
+    for (int index = 0; index < 184; ++index)
+    {
+        auto* parameter = hostParameter (index);
+        const auto divisor = HostParameters::getDivisor (engine().paramInfo, index);
+        const auto code = engine().paramInfo.getDisplayCode (index);
+
+        for (const auto value : { 0, divisor / 2, divisor })
+        {
+            const auto text = ParDes::getValueText (code, value);
+            EXPECT_EQ (parameter->getText (HostParameters::toNormalised (value, divisor), 1024), text) << index << " " << value;
+
+            if (text.trim().isEmpty())
+                continue;   // nothing to type
+
+            const auto back = HostParameters::fromNormalised (parameter->getValueForText (text), divisor);
+            EXPECT_EQ (ParDes::getValueText (code, back), text) << index << " " << value;
+        }
+    }
+}
+
+TEST_F (HostParameterTest, ANumberTypedForAByteShownWithAnOffsetOrUnitFindsItsValue)
+{
+    // Bytes whose text is a number with an offset ("-127") or a unit ("64 bpm"): typing the
+    // number chooses the value shown so.
+    int checked = 0;
+
+    for (int index = 0; index < 184; ++index)
+    {
+        const auto code = engine().paramInfo.getDisplayCode (index);
+
+        if (code != 555 && code != 888 && code != 444)
+            continue;
+
+        const auto divisor = HostParameters::getDivisor (engine().paramInfo, index);
+        const auto value = divisor / 3;
+        const auto shown = ParDes::getValueText (code, value).trim();
+        const auto number = shown.initialSectionContainingOnly ("-+0123456789");
+        ASSERT_TRUE (number.isNotEmpty()) << shown;
+
+        EXPECT_EQ (HostParameters::fromNormalised (hostParameter (index)->getValueForText (number), divisor), value) << index << " " << shown;
+        ++checked;
+    }
+
+    EXPECT_GT (checked, 0);
+}
+
+TEST_F (HostParameterTest, TheCurrentTextOfAnOutOfRangeByteIsItsOwn)
+{
+    const auto max = engine().paramInfo.getMaximum (filterFreq);
+    engine().pushParameterChange (filterFreq, max + 10);
+    engine().dispatchPendingMessages();
+
+    const auto code = engine().paramInfo.getDisplayCode (filterFreq);
+    EXPECT_EQ (hostText (filterFreq), ParDes::getValueText (code, max + 10));
+    EXPECT_EQ (hostParameter (filterFreq)->getText (hostReads (filterFreq), 1024), ParDes::getValueText (code, max + 10));
+}
+
+//==============================================================================
+class HostDisplayTest : public HostParameterTest
+{
+protected:
+    /** The last value reported to the host for each index, from the listener. */
+    std::map<int, float> reportedValues()
+    {
+        std::map<int, float> values;
+
+        for (const auto& [index, value] : hostListener.getChanges())
+            values[index] = value;
+
+        return values;
+    }
+
+    void deliverAndClear()
+    {
+        processor->deliverAudioThreadEvents();
+        hostListener.clear();
+    }
+
+    void changeByAnotherRoad (int road)
+    {
+        if (road == 0)
+        {
+            juce::Random random (7);
+            const auto record = SimulatedSynth::makeTestRecord (random, "From The Synth");
+            const auto dump = SimulatedSynth::makeEditBufferDump (record);
+            ASSERT_TRUE (driver->deliver (fromSynth, juce::MidiMessage (dump.data(), (int) dump.size())));
+            engine().dispatchPendingMessages();
+        }
+        else if (road == 1)
+        {
+            {
+                const juce::ScopedLock sl (engine().getBankLock());
+                auto program = engine().getPresetBank()->getProgram (5);
+                program.set (filterFreq, (juce::uint8) 33);
+                engine().getPresetBank()->setProgram (5, program);
+            }
+
+            processor->setCurrentProgram (5);
+        }
+        else
+        {
+            setEditBufferByte (filterFreq, 33);
+            processor->setHostValue (441, 0.25f);
+            juce::MemoryBlock state;
+            processor->getStateInformation (state);
+            createProcessor (false);
+            deliverAndClear();
+            driver->clearSent();
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+        }
+    }
+};
+
+TEST_F (HostDisplayTest, ValuesChangedByAnotherRoadReachTheHost)
+{
+    const char* const roads[] = { "edit-buffer dump from the synthesizer", "preset chosen by the host",
+                                  "host state restored" };
+
+    for (int road = 0; road < 3; ++road)
+    {
+        createProcessor (false);
+        deliverAndClear();
+        driver->clearSent();
+
+        changeByAnotherRoad (road);
+        processor->deliverAudioThreadEvents();
+
+        // Every value the host reads now, it was told, and nothing went to the synthesizer.
+        const auto reported = reportedValues();
+        int changed = 0;
+
+        for (int index = 0; index < 443; ++index)
+        {
+            const auto found = reported.find (index);
+
+            if (found != reported.end())
+            {
+                EXPECT_FLOAT_EQ (found->second, hostReads (index)) << roads[road] << " " << index;
+                ++changed;
+            }
+        }
+
+        EXPECT_GT (changed, 0) << roads[road];
+        EXPECT_TRUE (driver->getSentMessages().empty()) << roads[road];
+
+        // Told once: nothing more while nothing changes.
+        hostListener.clear();
+        processor->deliverAudioThreadEvents();
+        EXPECT_TRUE (hostListener.getChanges().empty()) << roads[road];
+    }
+}
+
+TEST_F (HostDisplayTest, TheHostsOwnChangesAreNotReportedBack)
+{
+    deliverAndClear();
+
+    hostSets (filterFreq, 20.0f / (float) engine().paramInfo.getMaximum (filterFreq));
+    hostSets (441, 0.5f);
+    hostSets (217, 1.0f);
+
+    // From the host's audio thread too.
+    std::thread ([this] { hostSets (186, 0.5f); }).join();
+    processor->deliverAudioThreadEvents();
+
+    EXPECT_TRUE (hostListener.getChanges().empty());
+}
+
+TEST_F (HostDisplayTest, ProgramNamesAndTheCurrentProgramChangedElsewhereAreAnnounced)
+{
+    deliverAndClear();
+    processor->deliverAudioThreadEvents();
+    EXPECT_EQ (hostListener.numProgramChanges, 0);
+
+    {
+        const juce::ScopedLock sl (engine().getBankLock());
+        engine().getPresetBank()->setProgramName (40, "Renamed Elsewhere");
+    }
+
+    processor->deliverAudioThreadEvents();
+    EXPECT_EQ (hostListener.numProgramChanges, 1);
+
+    engine().currentPresetIndex = 12;
+    processor->deliverAudioThreadEvents();
+    EXPECT_EQ (hostListener.numProgramChanges, 2);
+
+    processor->deliverAudioThreadEvents();
+    EXPECT_EQ (hostListener.numProgramChanges, 2);
 }
 } // namespace

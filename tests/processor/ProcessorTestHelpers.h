@@ -181,12 +181,32 @@ namespace ProcessorTest
             playHead.info.setIsPlaying (true);
         }
 
-        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-        void hostSets (int index, float normalised)        { processor->setParameter (index, normalised); }
-        float hostReads (int index)                        { return processor->getParameter (index); }
-        juce::String hostText (int index)                  { return processor->getParameterText (index); }
-        juce::String hostName (int index)                  { return processor->getParameterName (index); }
-        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+        // The host's view: the parameter objects (none outside 0..442).
+        juce::AudioProcessorParameter* hostParameter (int index)   { return processor->getParameters()[index]; }
+
+        void hostSets (int index, float normalised)
+        {
+            if (auto* parameter = hostParameter (index))
+                parameter->setValue (normalised);
+        }
+
+        float hostReads (int index)
+        {
+            auto* parameter = hostParameter (index);
+            return parameter != nullptr ? parameter->getValue() : 0.0f;
+        }
+
+        juce::String hostText (int index)
+        {
+            auto* parameter = hostParameter (index);
+            return parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String();
+        }
+
+        juce::String hostName (int index)
+        {
+            auto* parameter = hostParameter (index);
+            return parameter != nullptr ? parameter->getName (1024) : juce::String();
+        }
 
         std::shared_ptr<FakePortDriver> driver;
         std::unique_ptr<TavrelAudioProcessor> processor;
