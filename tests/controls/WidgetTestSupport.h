@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/RenderFiles.h"
 #include "engine/MidiCntrState.h"
 #include "sim/FakePortDriver.h"
 
@@ -150,16 +151,9 @@ namespace WidgetTest
     */
     inline juce::Image saveSnapshot (juce::Component& component, const juce::String& name, float scale = 1.0f)
     {
-        auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
         auto folder = juce::File (TAVREL_BINARY_DIR).getChildFile ("widget-snapshots");
         folder.createDirectory();
-        auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-
-        if (juce::FileOutputStream out (file); out.openedOk())
-            juce::PNGImageFormat().writeImageToStream (image, out);
-
-        return image;
+        return RenderFiles::saveSnapshot (component, folder.getChildFile (name + ".png"), scale);
     }
 
     /** An engine on fake MIDI devices with an open output "Synth Out". */

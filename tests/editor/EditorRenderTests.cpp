@@ -1,5 +1,6 @@
 #include "EditorTestHelpers.h"
 
+#include "common/RenderFiles.h"
 #include "controls/ControlTable.h"
 #include "controls/FlashPanel.h"
 #include "engine/processor/TavrelAudioProcessorEditor.h"
@@ -12,22 +13,9 @@ using namespace EditorTest;
 
 namespace
 {
-    juce::File getRenderFolder()
-    {
-        return juce::File (TAVREL_BINARY_DIR).getChildFile ("editor-renders");
-    }
+    using RenderFiles::writePng;
 
-    bool writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-
-        if (! out.openedOk())
-            return false;
-
-        juce::PNGImageFormat png;
-        return png.writeImageToStream (image, out);
-    }
+    juce::File getRenderFolder()   { return RenderFiles::getEditorRenderFolder(); }
 
     /** Renders the editor window as the host shows it, for a person to look at. */
     class EditorRenderTest : public Fixture

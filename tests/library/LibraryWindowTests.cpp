@@ -1,5 +1,6 @@
 #include "LibraryTestSupport.h"
 
+#include "common/RenderFiles.h"
 #include "engine/processor/TavrelAudioProcessorEditor.h"
 #include "library/LibClass.h"
 #include "library/Lib_Manager_Win.h"
@@ -12,10 +13,7 @@ namespace
 {
     using namespace LibraryTestSupport;
 
-    juce::File getRenderFolder()
-    {
-        return juce::File (TAVREL_BINARY_DIR).getChildFile ("editor-renders");
-    }
+    juce::File getRenderFolder()   { return RenderFiles::getEditorRenderFolder(); }
 
     /** The editor open on a processor; the library window reached as a user reaches it. */
     class LibraryWindowTest : public Fixture
@@ -245,14 +243,11 @@ namespace
             for (auto [scale, suffix] : { std::pair<float, const char*> { 1.0f, "" }, { smallest, "-smallest" } })
             {
                 auto& c = content();
-                const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, scale);
-                EXPECT_EQ (image.getWidth(), juce::roundToInt (1000 * scale));
-
                 const auto file = getRenderFolder().getChildFile (name + suffix + ".png");
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                ASSERT_TRUE (out.openedOk());
-                EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+                bool written = false;
+                const auto image = RenderFiles::saveSnapshot (c, file, scale, &written);
+                EXPECT_EQ (image.getWidth(), juce::roundToInt (1000 * scale));
+                EXPECT_TRUE (written) << file.getFullPathName();
             }
         };
 

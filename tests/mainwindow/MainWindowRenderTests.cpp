@@ -12,13 +12,10 @@ namespace
         void render (const juce::String& name)
         {
             pump();
-            const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
             const auto file = getRenderFolder().getChildFile (name);
-            file.deleteFile();
-
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-            EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+            bool written = false;
+            RenderFiles::saveSnapshot (*editor, file, 1.0f, &written);
+            EXPECT_TRUE (written) << file.getFullPathName();
         }
     };
 }

@@ -2,6 +2,7 @@
 
 #include "MainWindowTestFixture.h"
 
+#include "common/RenderFiles.h"
 #include "controls/EditorPanel.h"
 #include "controls/QonsCont.h"
 #include "engine/processor/TavrelAudioProcessorEditor.h"
@@ -17,10 +18,7 @@ namespace MainWindowTest
 {
     using namespace EditorTest;
 
-    inline juce::File getRenderFolder()
-    {
-        return juce::File (TAVREL_BINARY_DIR).getChildFile ("editor-renders");
-    }
+    inline juce::File getRenderFolder()   { return RenderFiles::getEditorRenderFolder(); }
 
     /** The editor on the desktop in a window of its own, as a host shows it, so clicks
         travel the real way from the window down.

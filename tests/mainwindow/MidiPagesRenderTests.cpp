@@ -1,13 +1,12 @@
 #include "MidiPagesTestFixture.h"
 
+#include "common/RenderFiles.h"
+
 using namespace MidiPagesTest;
 
 namespace
 {
-    juce::File getRenderFolder()
-    {
-        return juce::File (TAVREL_BINARY_DIR).getChildFile ("editor-renders");
-    }
+    juce::File getRenderFolder()   { return RenderFiles::getEditorRenderFolder(); }
 
     /** Renders the MIDI pages as the host shows them, for a person to look at. */
     class MidiPagesRenderTest : public MidiPagesFixture
@@ -26,14 +25,10 @@ namespace
         void render (const juce::String& name)
         {
             pump (50);
-            ASSERT_TRUE (getRenderFolder().createDirectory());
-            auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-            auto file = getRenderFolder().getChildFile (name);
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-            juce::PNGImageFormat png;
-            EXPECT_TRUE (png.writeImageToStream (image, out));
+            const auto file = getRenderFolder().getChildFile (name);
+            bool written = false;
+            RenderFiles::saveSnapshot (*editor, file, 1.0f, &written);
+            EXPECT_TRUE (written) << file.getFullPathName();
         }
     };
 }

@@ -1,5 +1,6 @@
 #include "MainWindowTestFixture.h"
 
+#include "common/RenderFiles.h"
 #include "controls/EditorPanel.h"
 #include "mainwindow/KeyBrd.h"
 #include "mainwindow/PianoPad.h"
@@ -15,22 +16,16 @@ namespace
     class SequencerKeyboardRenderTest : public MainWindowFixture
     {
     protected:
-        static juce::File getRenderFolder()
-        {
-            return juce::File (TAVREL_BINARY_DIR).getChildFile ("editor-renders");
-        }
+        static juce::File getRenderFolder()   { return RenderFiles::getEditorRenderFolder(); }
 
         void render (const juce::String& name)
         {
             pump (60);
-            auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            const auto file = getRenderFolder().getChildFile (name);
+            bool written = false;
+            const auto image = RenderFiles::saveSnapshot (*editor, file, 1.0f, &written);
             EXPECT_EQ (image.getWidth(), editor->getWidth());
-
-            auto file = getRenderFolder().getChildFile (name);
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-            EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+            EXPECT_TRUE (written) << file.getFullPathName();
         }
 
         /** A sound whose steps and destinations show every kind of step. */
