@@ -39,8 +39,6 @@ public:
     float getValueForText (const juce::String& text) const override;
     juce::String getCurrentValueAsText() const override;
 
-    int getHostIndex() const noexcept           { return index; }
-
 private:
     int getDivisor() const noexcept;
     int getValueForTypedText (const juce::String& typed) const;

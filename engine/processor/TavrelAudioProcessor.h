@@ -11,23 +11,6 @@
 #include <atomic>
 
 /**
-    The plug-in processor that the VST3 shell creates for every instance, in both builds
-    (the controller build is chosen at run time by the constructor's flag).
-
-    It owns the MIDI engine, the preset bank's host face (128 programs, the two state
-    blocks), the 443 host parameters with their host gestures, and in the instrument
-    build the MIDI clock, the host-MIDI thru and the latency of host automation.
-
-    Construction and destruction may happen on any thread: both run with the message
-    manager locked.
-
-    Threads. The host calls processBlock, and setHostValue while it plays, on the audio
-    thread; neither allocates, blocks for long or posts to the operating system's message
-    queue: the events they have for the editor go into a pre-allocated queue that a
-    message-thread timer hands to the engine. Everything else runs on the message thread,
-    except getHostValue and the parameters' texts and names, which any thread may call.
-*/
-/**
     Holds the message manager's lock while the processor is built and while it is
     destroyed: a VST3 host may do both on its own thread, and the timers, change messages
     and windows the processor owns belong to the message thread. On the message thread
@@ -52,6 +35,23 @@ private:
     std::unique_ptr<juce::MessageManagerLock> lock;
 };
 
+/**
+    The plug-in processor that the VST3 shell creates for every instance, in both builds
+    (the controller build is chosen at run time by the constructor's flag).
+
+    It owns the MIDI engine, the preset bank's host face (128 programs, the two state
+    blocks), the 443 host parameters with their host gestures, and in the instrument
+    build the MIDI clock, the host-MIDI thru and the latency of host automation.
+
+    Construction and destruction may happen on any thread: both run with the message
+    manager locked.
+
+    Threads. The host calls processBlock, and setHostValue while it plays, on the audio
+    thread; neither allocates, blocks for long or posts to the operating system's message
+    queue: the events they have for the editor go into a pre-allocated queue that a
+    message-thread timer hands to the engine. Everything else runs on the message thread,
+    except getHostValue and the parameters' texts and names, which any thread may call.
+*/
 class TavrelAudioProcessor final : private MessageThreadLockHolder,
                                    public juce::AudioProcessor,
                                    public juce::ChangeListener,
