@@ -205,8 +205,12 @@ void BankComp::chooseCategoryForSlot (int bank, int slot)
 void BankComp::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0x55000000));
+    paintPanel (g, panelRect);
+}
 
-    const auto panel = panelRect.toFloat();
+void BankComp::paintPanel (juce::Graphics& g, juce::Rectangle<int> panelArea)
+{
+    const auto panel = panelArea.toFloat();
     g.setColour (juce::Colour (0xff212326));
     g.fillRoundedRectangle (panel, 10.0f);
     g.setColour (juce::Colour (0xffe4e4e4));

@@ -55,6 +55,11 @@ public:
     void handleListEvent();
 
     void paint (juce::Graphics& g) override;
+
+    /** The dark rounded panel with a light outline that the bank page and its write
+        dialog are drawn on.
+    */
+    static void paintPanel (juce::Graphics& g, juce::Rectangle<int> panel);
     bool keyPressed (const juce::KeyPress&) override   { return false; }
     void resized() override                            {}
 

@@ -230,12 +230,7 @@ void WriteSnd::closeRenameBox (bool applyName)
 void WriteSnd::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0x55221e1f));
-
-    const auto panel = panelRect.toFloat();
-    g.setColour (juce::Colour (0xff212326));
-    g.fillRoundedRectangle (panel, 10.0f);
-    g.setColour (juce::Colour (0xffe4e4e4));
-    g.drawRoundedRectangle (panel, 10.0f, 2.0f);
+    BankComp::paintPanel (g, panelRect);
 
     g.setColour (juce::Colour (0xfff0e8e8));
     g.setFont (TavrelLookAndFeel::arial (13.0f, juce::Font::bold));

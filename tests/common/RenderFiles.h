@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The pictures tests render for a person to look at, in the build folder. */
@@ -33,6 +34,18 @@ namespace RenderFiles
         if (written != nullptr)
             *written = ok;
 
+        return image;
+    }
+
+    /** A snapshot of the whole component written into the editor-render folder under
+        that name, expecting the file to be written; returns the image.
+    */
+    inline juce::Image expectEditorRender (juce::Component& component, const juce::String& name)
+    {
+        const auto file = getEditorRenderFolder().getChildFile (name);
+        bool written = false;
+        auto image = saveSnapshot (component, file, 1.0f, &written);
+        EXPECT_TRUE (written) << file.getFullPathName();
         return image;
     }
 }

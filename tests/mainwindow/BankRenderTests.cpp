@@ -18,11 +18,8 @@ namespace
         void render (const juce::String& name)
         {
             pump (60);
-            const auto file = getRenderFolder().getChildFile (name);
-            bool written = false;
-            const auto image = RenderFiles::saveSnapshot (*editor, file, 1.0f, &written);
+            const auto image = RenderFiles::expectEditorRender (*editor, name);
             EXPECT_EQ (image.getWidth(), editor->getWidth());
-            EXPECT_TRUE (written) << file.getFullPathName();
         }
     };
 }

@@ -12,10 +12,7 @@ namespace
         void render (const juce::String& name)
         {
             pump();
-            const auto file = getRenderFolder().getChildFile (name);
-            bool written = false;
-            RenderFiles::saveSnapshot (*editor, file, 1.0f, &written);
-            EXPECT_TRUE (written) << file.getFullPathName();
+            RenderFiles::expectEditorRender (*editor, name);
         }
     };
 }

@@ -6,8 +6,6 @@ using namespace MidiPagesTest;
 
 namespace
 {
-    juce::File getRenderFolder()   { return RenderFiles::getEditorRenderFolder(); }
-
     /** Renders the MIDI pages as the host shows them, for a person to look at. */
     class MidiPagesRenderTest : public MidiPagesFixture
     {
@@ -25,10 +23,7 @@ namespace
         void render (const juce::String& name)
         {
             pump (50);
-            const auto file = getRenderFolder().getChildFile (name);
-            bool written = false;
-            RenderFiles::saveSnapshot (*editor, file, 1.0f, &written);
-            EXPECT_TRUE (written) << file.getFullPathName();
+            RenderFiles::expectEditorRender (*editor, name);
         }
     };
 }
