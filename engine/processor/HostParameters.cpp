@@ -8,6 +8,9 @@
 namespace
 {
 constexpr int firstUnnamedByte = 105, lastKnobByte = 108, categoryByte = 117, lastUnnamedByte = 119;
+constexpr int firstReservedByte = 109;
+constexpr int track2DestinationByte = 102, track4DestinationByte = 104;
+constexpr int knobAssignmentCode = 105, track2DestinationCode = 4009, track4DestinationCode = 4011;
 }
 
 juce::String HostParameters::getName (int index)
@@ -90,6 +93,20 @@ int HostParameters::fromNormalised (float normalised, int divisor) noexcept
     // nearbyint rounds a half to the even neighbour in the default rounding mode.
     const float scaled = (float) divisor * limited;
     return juce::jlimit (0, divisor, (int) std::nearbyint (scaled));
+}
+
+juce::String HostParameters::getProgramByteText (int index, int displayCode, int value)
+{
+    if (index == track2DestinationByte)
+        return ParDes::getValueText (track2DestinationCode, value);
+
+    if (index == track4DestinationByte)
+        return ParDes::getValueText (track4DestinationCode, value);
+
+    if (displayCode == knobAssignmentCode && value >= firstReservedByte && value <= lastUnnamedByte)
+        return getName (value);
+
+    return ParDes::getValueText (displayCode, value);
 }
 
 juce::String HostParameters::getBankLetter (int bank)

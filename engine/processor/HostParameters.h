@@ -38,6 +38,14 @@ struct HostParameters final
     */
     static int fromNormalised (float normalised, int divisor) noexcept;
 
+    /** The text the host shows for a value of program byte index with that display code:
+        the editor's value text, except where it would not tell values apart. The sequencer
+        destinations of tracks 2 and 4 (bytes 102 and 104) name their slew value 47, and an
+        assignable knob set to a reserved byte (109..119) names that byte as its parameter
+        name does.
+    */
+    static juce::String getProgramByteText (int index, int displayCode, int value);
+
     /** The text of "PROGRAM" for a bank and a program: the bank letter, ":", the program
         number 001..128, a space and the given name.
     */

@@ -98,13 +98,15 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
     controllerValues[(size_t) HostParameterIndex::volume] = 100;
 
     {
-        // Each parameter's default: the default program's byte, or the start value.
+        // Each parameter's default: the default program's byte, the centre for pitch bend,
+        // or the start value.
         const SYN_Program defaultProgram;
 
         for (int index = 0; index < HostParameters::numParameters; ++index)
         {
             const auto start = index < HostParameters::numProgramBytes ? (int) defaultProgram.programData[index]
-                                                                       : controllerValues[(size_t) index].load();
+                             : index == HostParameterIndex::pitchBend ? pitchBendCentre
+                                                                      : controllerValues[(size_t) index].load();
             const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
             addParameter (new HostParameter (*this, index, HostParameters::toNormalised (start, divisor)));
         }
@@ -775,7 +777,7 @@ juce::String TavrelAudioProcessor::getHostTextForValue (int index, int value) co
         return {};
 
     if (index < numProgramBytes)
-        return ParDes::getValueText (engine.paramInfo.getDisplayCode (index), value);
+        return HostParameters::getProgramByteText (index, engine.paramInfo.getDisplayCode (index), value);
 
     if (index == bank)
         return HostParameters::getBankLetter (value);

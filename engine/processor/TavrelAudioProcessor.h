@@ -184,6 +184,7 @@ public:
     juce::AudioPlayHead::CurrentPositionInfo hostPosition;
 
     static constexpr int numPrograms = 128;
+    static constexpr int pitchBendCentre = 8192;
     static constexpr int gestureTimerMs = 200;
 
 private:

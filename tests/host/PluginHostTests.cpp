@@ -285,6 +285,8 @@ TEST_P (PluginHostTest, ParametersShowTheirStepsTheTextOfAnyValueTypedValuesAndD
         { 186, 128, 64.0f / 127.0f, "64", "64" },
         { 217, 3, 0.5f, "B", "b" },
         { 184, 128, 9.0f / 127.0f, "A:010 ", "10" },
+        { 102, 48, 1.0f, "Sequencer 1 Slew", "Sequencer 1 Slew" },
+        { 104, 48, 1.0f, "Sequencer 2 Slew", "sequencer 2 slew" },
     };
 
     for (const auto& c : table)
@@ -297,7 +299,7 @@ TEST_P (PluginHostTest, ParametersShowTheirStepsTheTextOfAnyValueTypedValuesAndD
     }
 
     EXPECT_NEAR (parameters[192]->getDefaultValue(), 100.0f / 127.0f, 1.0e-6f);
-    EXPECT_EQ (parameters[441]->getDefaultValue(), 0.0f);
+    EXPECT_NEAR (parameters[441]->getDefaultValue(), 8192.0f / 16383.0f, 1.0e-6f);
 
     // A program byte: its ends read differently, whatever the current value, and the
     // default program's bytes are not all zero.

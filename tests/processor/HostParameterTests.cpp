@@ -540,7 +540,9 @@ TEST_F (HostParameterTest, EachParameterHasTheStepsTextsAndDefaultOfItsValues)
         EXPECT_TRUE (parameter->isDiscrete()) << index;
         EXPECT_EQ (parameter->getNumSteps(), juce::jmax (2, divisor + 1)) << index;
 
-        const auto start = index < 184 ? (int) defaultProgram.programData[index] : (index == 192 ? 100 : 0);
+        // Pitch bend's default is the centre: "reset to default" must not bend fully down.
+        const auto start = index < 184 ? (int) defaultProgram.programData[index]
+                                       : (index == 192 ? 100 : (index == 441 ? 8192 : 0));
         EXPECT_FLOAT_EQ (parameter->getDefaultValue(), HostParameters::toNormalised (start, divisor)) << index;
     }
 
@@ -585,24 +587,18 @@ TEST_F (HostParameterTest, TextsOfValuesOtherThanTheCurrentAndValuesOfTypedTexts
     for (const auto index : { filterFreq, 184, 217, 441 })
         EXPECT_FLOAT_EQ (hostParameter (index)->getValueForText ("no such value"), hostReads (index)) << index;
 
-    // Every program byte: the text of its lowest, middle and highest value leads back to a
-    // value with that text (some texts stand for several values).
-    for (int index = 0; index < 184; ++index)
+    // Every value of every parameter has a text of its own, which leads back to it.
+    for (int index = 0; index < 443; ++index)
     {
         auto* parameter = hostParameter (index);
         const auto divisor = HostParameters::getDivisor (engine().paramInfo, index);
-        const auto code = engine().paramInfo.getDisplayCode (index);
 
-        for (const auto value : { 0, divisor / 2, divisor })
+        for (int value = 0; value <= divisor; ++value)
         {
-            const auto text = ParDes::getValueText (code, value);
-            EXPECT_EQ (parameter->getText (HostParameters::toNormalised (value, divisor), 1024), text) << index << " " << value;
-
-            if (text.trim().isEmpty())
-                continue;   // nothing to type
-
-            const auto back = HostParameters::fromNormalised (parameter->getValueForText (text), divisor);
-            EXPECT_EQ (ParDes::getValueText (code, back), text) << index << " " << value;
+            const auto text = parameter->getText (HostParameters::toNormalised (value, divisor), 1024);
+            EXPECT_TRUE (text.trim().isNotEmpty()) << index << " " << value;
+            EXPECT_EQ (HostParameters::fromNormalised (parameter->getValueForText (text), divisor), value)
+                << index << " " << value << " " << text;
         }
     }
 }
