@@ -23,6 +23,22 @@ void ControllerProcessing::processBlock (juce::AudioBuffer<float>& buffer, juce:
         engine.synthNoteBuffer.moveInto (midi, numSamples);
     }
 
+    clearOutputsBeyondInputs (buffer, numInputChannels);
+}
+
+void ControllerProcessing::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numInputChannels)
+{
+    {
+        const juce::ScopedLock sl (engine.getMidiLock());
+        midi.clear();
+        engine.synthNoteBuffer.clear();
+    }
+
+    clearOutputsBeyondInputs (buffer, numInputChannels);
+}
+
+void ControllerProcessing::clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer, int numInputChannels)
+{
     for (auto channel = juce::jmax (0, numInputChannels); channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, numSamples);
+        buffer.clear (channel, 0, buffer.getNumSamples());
 }

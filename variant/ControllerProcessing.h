@@ -32,7 +32,14 @@ public:
     */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numInputChannels);
 
+    /** While the host bypasses the plug-in: no MIDI to the host, and the synthesizer's
+        notes of the bypassed time are dropped rather than replayed afterwards. Audio thread.
+    */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numInputChannels);
+
 private:
+    static void clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer, int numInputChannels);
+
     MidiCntrState& engine;
 
     JUCE_DECLARE_NON_COPYABLE (ControllerProcessing)

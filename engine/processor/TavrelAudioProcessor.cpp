@@ -288,10 +288,15 @@ void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 void TavrelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (controllerProcessing != nullptr)
+    {
+        controllerProcessing->processBlockBypassed (buffer, midi, getTotalNumInputChannels());
+        return;
+    }
+
     const auto numSamples = buffer.getNumSamples();
     renderingOffline = isNonRealtime();
 
-    if (controllerProcessing == nullptr)
     {
         auto rate = std::floor (getSampleRate());
 

@@ -485,4 +485,38 @@ TEST_F (NoteBufferInBothBuildsTest, EveryBlockEmptiesTheBufferAndNoneSpansMoreTh
         EXPECT_TRUE (runBlock (600).isEmpty()) << controller;
     }
 }
+
+TEST_F (NoteBufferInBothBuildsTest, NotesPlayedOnTheSynthesizerDuringBypassNeverReachTheHost)
+{
+    for (const bool controller : { false, true })
+    {
+        SCOPED_TRACE (controller ? "controller build" : "instrument build");
+        createProcessor (controller);
+        SimulatedSynth synth (*driver);
+
+        auto bypassedBlock = [this]
+        {
+            juce::AudioBuffer<float> audio (1, 512);
+            audio.clear();
+            juce::MidiBuffer midi;
+            processor->processBlockBypassed (audio, midi);
+            return midi;
+        };
+
+        for (int i = 0; i < 4; ++i)
+        {
+            synth.playNote (60 + i, 100);
+            synth.releaseNote (60 + i);
+            ASSERT_TRUE (synth.waitUntilIdle());
+            EXPECT_TRUE (bypassedBlock().isEmpty());
+        }
+
+        EXPECT_TRUE (runBlock (512).isEmpty());
+
+        // Once bypass has ended, the synthesizer's notes reach the host again.
+        synth.playNote (70, 100);
+        ASSERT_TRUE (synth.waitUntilIdle());
+        EXPECT_EQ (eventsOf (runBlock (512)).size(), 1u);
+    }
+}
 } // namespace
