@@ -1184,6 +1184,10 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
                 const auto divisor = HostParameters::getDivisor (engine.paramInfo, parameter);
                 controllerValues[(size_t) parameter] = juce::jlimit (0, divisor, session.hostValues[i]);
             }
+
+            // The next program selection chooses from the restored bank; nothing is sent now.
+            engine.synthBank = controllerValues[(size_t) HostParameterIndex::bank].load();
+            engine.synthProgram = controllerValues[(size_t) HostParameterIndex::program].load();
         }
 
         queueEvent (EventType::editBufferReloaded, 0, 0, 0);

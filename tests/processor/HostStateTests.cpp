@@ -356,6 +356,18 @@ TEST_P (ProjectReloadTest, TheEditedSoundAndEveryHostValueComeBack)
 
     EXPECT_EQ (reopened.getCurrentProgram(), 7);
     EXPECT_TRUE (reopened.getProgramName (3).startsWith ("Keep Me"));
+
+    // The restored bank C and program are the engine's selection: the next program change
+    // selects in bank C.
+    EXPECT_EQ (reopened.getEngine().synthBank.load(), 2);
+    EXPECT_EQ (reopened.getEngine().synthProgram.load(), 9);
+    reopenedDriver->clearSent();
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    reopened.setParameter (184, 12.0f / 127.0f);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    EXPECT_EQ (reopenedDriver->getSentBytes(), (std::vector<Bytes> { { 0xb0, 32, 2 }, { 0xc0, 12 } }));
 }
 
 INSTANTIATE_TEST_SUITE_P (BothBuildsBothOrders, ProjectReloadTest,
