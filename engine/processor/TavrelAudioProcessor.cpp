@@ -125,7 +125,6 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
         thruBuffer.ensureSize (thruBufferBytes);
     }
 
-    pendingGestures.ensureStorageAllocated (HostParameters::numParameters);
     drainedChanges.ensureStorageAllocated (MidiCntrState::paramChangeListCapacity);
     drainedEvents.ensureStorageAllocated (audioThreadEvents.getCapacity());
     drainedEdits.ensureStorageAllocated (deferredEdits.getCapacity());
@@ -150,12 +149,15 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
         refreshEditBufferCopy();
     }
 
-    for (int i = 0; i < HostParameters::numParameters; ++i)
-        valuesShownToHost[(size_t) i] = i < HostParameters::numProgramBytes ? (int) editBufferCopy[(size_t) i].load()
-                                                                            : controllerValues[(size_t) i].load();
+    {
+        HostReporter::Values values;
 
-    presetNamesShownToHost = hashPresetNames();
-    programShownToHost = juce::jmax (0, engine.currentPresetIndex.load());
+        for (int i = 0; i < HostParameters::numParameters; ++i)
+            values[(size_t) i] = i < HostParameters::numProgramBytes ? (int) editBufferCopy[(size_t) i].load()
+                                                                     : controllerValues[(size_t) i].load();
+
+        hostReporter.setShownState (values);
+    }
 
     audioEventDrain.startTimer (audioEventDrainMs);
     releaseMessageThreadLock();
@@ -169,11 +171,10 @@ TavrelAudioProcessor::~TavrelAudioProcessor()
     // Nothing may call back into a half-destroyed processor: timers, the engine's change
     // messages and the MIDI input stop before any member goes.
     audioEventDrain.stopTimer();
-    stopTimer();
     engine.removeChangeListener (this);
     engine.getPorts().closeInput();
 
-    endAllGestures();
+    hostReporter.endAllGestures();
 }
 
 juce::Point<int> TavrelAudioProcessor::getInitialEditorSize (int userAreaWidth) noexcept
@@ -209,7 +210,7 @@ int TavrelAudioProcessor::getControllerValue (int index) const noexcept
 
 bool TavrelAudioProcessor::isGestureOpen (int index) const noexcept
 {
-    return juce::isPositiveAndBelow (index, (int) gestureOpen.size()) && gestureOpen[(size_t) index] != 0;
+    return hostReporter.isGestureOpen (index);
 }
 
 //==============================================================================
@@ -514,45 +515,12 @@ void TavrelAudioProcessor::deliverAudioThreadEvents()
         engine.postEvent (CntrEventWord::getType (word), CntrEventWord::getChannel (word),
                           CntrEventWord::getFirst (word), CntrEventWord::getSecond (word));
 
-    tellHostOfOtherChanges();
+    hostReporter.tellHostOfOtherChanges ([this] (HostReporter::Values& values) { readCurrentValues (values); });
 }
 
-juce::uint64 TavrelAudioProcessor::hashPresetNames() const
-{
-    const juce::ScopedLock sl (engine.getBankLock());
-    auto* presetBank = engine.getPresetBank();
-
-    if (presetBank == nullptr)
-        return 0;
-
-    // FNV-1a over the name bytes of every slot.
-    juce::uint64 hash = 14695981039346656037ull;
-    const auto& data = presetBank->bankData;
-
-    for (int slot = 0; slot < HostStateBlocks::numSlots; ++slot)
-    {
-        for (int i = ProgramRecord::nameStart; i < ProgramRecord::nameStart + ProgramRecord::nameLength; ++i)
-        {
-            const auto position = slot * HostStateBlocks::programSize + i;
-            hash = (hash ^ (juce::uint64) (position < data.size() ? data.getUnchecked (position) : 0)) * 1099511628211ull;
-        }
-    }
-
-    return hash;
-}
-
-void TavrelAudioProcessor::tellHostOfOtherChanges()
+void TavrelAudioProcessor::readCurrentValues (HostReporter::Values& values) const
 {
     using namespace HostParameterIndex;
-
-    // What the host saw is read before the values: a host change made meanwhile then shows
-    // as its own value, never as the value before it.
-    std::array<int, numParameters> shown;
-
-    for (size_t i = 0; i < shown.size(); ++i)
-        shown[i] = valuesShownToHost[i].load();
-
-    std::array<int, numParameters> current;
 
     {
         const juce::ScopedLock sl (engine.getBankLock());
@@ -560,41 +528,12 @@ void TavrelAudioProcessor::tellHostOfOtherChanges()
         const bool editsWait = deferredEdits.size() > 0;
 
         for (int i = 0; i < numProgramBytes; ++i)
-            current[(size_t) i] = editsWait || presetBank == nullptr ? editBufferCopy[(size_t) i].load()
-                                                                     : presetBank->getEditBufferByte (i);
+            values[(size_t) i] = editsWait || presetBank == nullptr ? editBufferCopy[(size_t) i].load()
+                                                                    : presetBank->getEditBufferByte (i);
     }
 
     for (int i = numProgramBytes; i < numParameters; ++i)
-        current[(size_t) i] = controllerValues[(size_t) i].load();
-
-    const auto& parameters = getParameters();
-
-    for (int i = 0; i < numParameters; ++i)
-    {
-        if (current[(size_t) i] == shown[(size_t) i])
-            continue;
-
-        // Only if nobody changed it meanwhile: a newer value is the host's own.
-        auto expected = shown[(size_t) i];
-
-        if (! valuesShownToHost[(size_t) i].compare_exchange_strong (expected, current[(size_t) i]))
-            continue;
-
-        if (auto* parameter = parameters[i])
-            parameter->sendValueChangedMessageToListeners (getHostValue (i));
-    }
-
-    const auto names = hashPresetNames();
-    const auto currentProgram = juce::jmax (0, engine.currentPresetIndex.load());
-    const bool programsChanged = names != presetNamesShownToHost || currentProgram != programShownToHost;
-    presetNamesShownToHost = names;
-    programShownToHost = currentProgram;
-
-    if (hostDisplayDirty.exchange (false))
-        updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true)
-                                                                        .withParameterInfoChanged (true));
-    else if (programsChanged)
-        updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
+        values[(size_t) i] = controllerValues[(size_t) i].load();
 }
 
 void TavrelAudioProcessor::selectSynthProgram (int bank, int program, bool sendToSynth) noexcept
@@ -814,13 +753,13 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
 
     // The framework's echo of a value the processor itself reported; the host automating
     // the same parameter from another thread meanwhile is not an echo.
-    if (index == indexBeingReported.load() && reportingThread.load() == juce::Thread::getCurrentThreadId())
+    if (hostReporter.isEchoOfReport (index))
         return;
 
     // While an edit from the editor or the synthesizer holds this parameter's gesture
     // open, what the host sends for it is its late echo of an earlier step: taking it
     // would set the value back and send the old one to the synthesizer.
-    if (gestureOpen[(size_t) index].load() != 0)
+    if (hostReporter.isGestureOpen (index))
         return;
 
     const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
@@ -837,7 +776,7 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
             return;
 
         changeEditBuffer (EditOp::make (EditOp::setByte, index, value));
-        valuesShownToHost[(size_t) index] = value;
+        hostReporter.setShownValue (index, value);
 
         const auto nrpn = engine.paramInfo.getNrpnNumber (index);
 
@@ -851,7 +790,7 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
         if (controllerValues[(size_t) index].exchange (value) == value)
             return;
 
-        valuesShownToHost[(size_t) index] = value;
+        hostReporter.setShownValue (index, value);
 
         auto& ports = engine.getPorts();
         const auto channel = engine.getMidiChannel();
@@ -897,26 +836,14 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
         deliverAudioThreadEvents();
 }
 
-void TavrelAudioProcessor::reportToHost (int index, int value)
-{
-    const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
-
-    valuesShownToHost[(size_t) index] = value;
-    reportingThread = juce::Thread::getCurrentThreadId();
-    indexBeingReported = index;
-    setParameterNotifyingHost (index, HostParameters::toNormalised (value, divisor));
-    indexBeingReported = -1;
-    reportingThread = nullptr;
-}
-
 void TavrelAudioProcessor::setParameterFromEditor (int index, int value, bool isFinal, bool sendToSynth)
 {
     if (! juce::isPositiveAndBelow (index, HostParameters::numProgramBytes))
         return;
 
     changeEditBuffer (EditOp::make (EditOp::setByte, index, value));
-    openGesture (index);
-    reportToHost (index, value);
+    hostReporter.openGesture (index);
+    hostReporter.report (index, value);
 
     if (sendToSynth)
     {
@@ -929,17 +856,9 @@ void TavrelAudioProcessor::setParameterFromEditor (int index, int value, bool is
     engine.postEvent (EventType::programByteChanged, 0, index, value);
 
     if (isFinal)
-    {
-        if (gestureOpen[(size_t) index] != 0)
-        {
-            gestureOpen[(size_t) index] = 0;
-            endParameterChangeGesture (index);
-        }
-    }
+        hostReporter.endGesture (index);
     else
-    {
-        scheduleGestureEnd (index);
-    }
+        hostReporter.scheduleGestureEnd (index);
 }
 
 void TavrelAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -961,55 +880,11 @@ void TavrelAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
             // Stored before the host is told, so nothing is echoed back to the synthesizer.
             const auto limited = juce::jlimit (0, HostParameters::getDivisor (engine.paramInfo, index), value);
             controllerValues[(size_t) index] = limited;
-            openGesture (index);
-            reportToHost (index, limited);
-            scheduleGestureEnd (index);
+            hostReporter.openGesture (index);
+            hostReporter.report (index, limited);
+            hostReporter.scheduleGestureEnd (index);
         }
     }
-}
-
-void TavrelAudioProcessor::openGesture (int index)
-{
-    if (gestureOpen[(size_t) index] == 0)
-    {
-        gestureOpen[(size_t) index] = 1;
-        beginParameterChangeGesture (index);
-    }
-}
-
-void TavrelAudioProcessor::scheduleGestureEnd (int index)
-{
-    pendingGestures.addIfNotAlreadyThere ((juce::uint16) index);
-    startTimer (gestureTimerMs);
-}
-
-void TavrelAudioProcessor::timerCallback()
-{
-    for (auto index : pendingGestures)
-    {
-        if (gestureOpen[(size_t) index] != 0)
-        {
-            gestureOpen[(size_t) index] = 0;
-            endParameterChangeGesture (index);
-        }
-    }
-
-    pendingGestures.clearQuick();
-    stopTimer();
-}
-
-void TavrelAudioProcessor::endAllGestures()
-{
-    for (int index = 0; index < HostParameters::numParameters; ++index)
-    {
-        if (gestureOpen[(size_t) index] != 0)
-        {
-            gestureOpen[(size_t) index] = 0;
-            endParameterChangeGesture (index);
-        }
-    }
-
-    pendingGestures.clearQuick();
 }
 
 //==============================================================================
@@ -1194,7 +1069,7 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         queueEvent (EventType::currentPresetChosen, 0, 0, 0);
     }
 
-    hostDisplayDirty = true;
+    hostReporter.markDisplayDirty();
 
     if (isOnMessageThread())
         deliverAudioThreadEvents();

@@ -5,6 +5,7 @@
 #include "engine/MidiCntrState.h"
 #include "variant/ControllerProcessing.h"
 #include "ClockMessages.h"
+#include "HostReporter.h"
 #include "HostStateBlocks.h"
 
 #include <array>
@@ -55,7 +56,6 @@ private:
 class TavrelAudioProcessor final : private MessageThreadLockHolder,
                                    public juce::AudioProcessor,
                                    public juce::ChangeListener,
-                                   private juce::Timer,
                                    public juce::ChangeBroadcaster
 {
 public:
@@ -185,7 +185,7 @@ public:
 
     static constexpr int numPrograms = 128;
     static constexpr int pitchBendCentre = 8192;
-    static constexpr int gestureTimerMs = 200;
+    static constexpr int gestureTimerMs = HostReporter::gestureTimerMs;
 
 private:
     //==============================================================================
@@ -201,8 +201,6 @@ private:
     };
 
     static MidiCntrState::Options makeEngineOptions (bool controllerBuild, std::shared_ptr<PortDriver>, int hostIsLogic);
-
-    void timerCallback() override;
 
     /** Queues an event for the editor. Any thread; never allocates. */
     void queueEvent (int type, int b, int c, int d) noexcept;
@@ -247,10 +245,9 @@ private:
 
     /** Applies the queued edits in order. Message thread. */
     void applyDeferredEdits();
-    void reportToHost (int index, int value);
-    void openGesture (int index);
-    void scheduleGestureEnd (int index);
-    void endAllGestures();
+
+    /** The value behind every host parameter now. Message thread. */
+    void readCurrentValues (HostReporter::Values& values) const;
 
     void sendClock (double rate, int numSamples);
     void handleHostMidi (const juce::MidiBuffer& midi, double rate, int numSamples);
@@ -283,8 +280,6 @@ private:
     MidiCntrState engine;
 
     std::array<std::atomic<int>, 1000> controllerValues {};
-    std::array<std::atomic<juce::uint8>, 1000> gestureOpen {};   // written on the message thread
-    juce::Array<juce::uint16> pendingGestures;
 
     // The build's own audio callback: the clock state in the instrument build only, the
     // controller's block processing in the controller build only.
@@ -300,8 +295,6 @@ private:
     bool bypassed = false;           // audio thread: the last block was bypassed
     double bypassPosition = 0.0;     // audio thread: where the transport stood when bypass began
     juce::Array<ParamChange> drainedChanges;
-    std::atomic<int> indexBeingReported { -1 };
-    std::atomic<juce::Thread::ThreadID> reportingThread { nullptr };
 
     BoundedWordQueue<CntrEvent, 4096> audioThreadEvents;
     juce::Array<CntrEvent> drainedEvents;
@@ -313,21 +306,7 @@ private:
     juce::Array<juce::uint32> drainedEdits;
     std::array<std::atomic<juce::uint8>, 256> editBufferCopy {};
 
-    // Set wherever programs or values change by a road other than the host; the
-    // message-thread drain then tells the host.
-    std::atomic<bool> hostDisplayDirty { false };
-
-    /** Tells the host of every parameter value, program name and current program that
-        changed since it last saw them, whatever changed them. Message thread.
-    */
-    void tellHostOfOtherChanges();
-    juce::uint64 hashPresetNames() const;
-
-    // What the host last saw: each parameter's value (written on the host's threads and
-    // the message thread), the preset names' hash and the current program (message thread).
-    std::array<std::atomic<int>, HostParameterIndex::numParameters> valuesShownToHost {};
-    juce::uint64 presetNamesShownToHost = 0;
-    int programShownToHost = 0;
+    HostReporter hostReporter { *this, engine };
     static constexpr int audioEventDrainMs = 20;
 
     static constexpr int clockBufferBytes = 2048;
