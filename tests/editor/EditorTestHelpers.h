@@ -66,7 +66,7 @@ namespace EditorTest
 
             driver = std::make_shared<FakePortDriver>();
             synth = std::make_unique<SimulatedSynth> (*driver);
-            processor = std::make_unique<TavrelAudioProcessor> (false, driver, 0);
+            processor = std::make_unique<TavrelAudioProcessor> (controllerBuild, driver, 0);
 
             auto& ports = engine().getPorts();
             ports.updateDeviceList (true);
@@ -102,6 +102,9 @@ namespace EditorTest
             ASSERT_TRUE (synth->waitUntilIdle());
             pump (milliseconds);
         }
+
+        /** Set before SetUp to make the controller build's processor. */
+        bool controllerBuild = false;
 
         std::shared_ptr<FakePortDriver> driver;
         std::unique_ptr<SimulatedSynth> synth;
