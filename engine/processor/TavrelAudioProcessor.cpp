@@ -242,10 +242,22 @@ void TavrelAudioProcessor::releaseResources()
         lastClockDueMs = 0.0;
     }
 
-    engine.resetNotes();
+    {
+        // The notes still held on the synthesizer are released before they are forgotten,
+        // after everything already on its way to it.
+        const juce::ScopedLock sl (engine.getMidiLock());
+        auto& ports = engine.getPorts();
 
-    const juce::ScopedLock sl (engine.getMidiLock());
-    lastThruDueMs = 0.0;
+        if (collectThruNoteOffs() && ports.isOutputOpen())
+            ports.sendBlock (thruBuffer, juce::jmax (juce::Time::getMillisecondCounterHiRes() + getMidiDelayMs(), lastThruDueMs),
+                             engine.sampleRate.load());
+
+        thruBuffer.clear();
+        thruNotesAwaitRealTime = false;
+        lastThruDueMs = 0.0;
+    }
+
+    engine.resetNotes();
 }
 
 void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -278,6 +290,10 @@ void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         sendClock (rate, numSamples);
 
         const juce::ScopedLock sl (engine.getMidiLock());
+
+        if (thruNotesAwaitRealTime && ! renderingOffline)
+            releaseThruNotes (rate, numSamples);
+
         handleHostMidi (midi, rate, numSamples);
         midi.clear();
         engine.synthNoteBuffer.moveInto (midi, numSamples);
@@ -329,7 +345,26 @@ void TavrelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
 
 void TavrelAudioProcessor::releaseThruNotes (double rate, int numSamples)
 {
+    // An offline render runs ahead of the synthesizer: the notes stay held in the table
+    // until real time returns.
+    thruNotesAwaitRealTime = renderingOffline;
+
+    if (renderingOffline)
+        return;
+
     auto& ports = engine.getPorts();
+
+    if (collectThruNoteOffs() && ports.isOutputOpen())
+    {
+        engine.outputActivity = true;
+        ports.sendBlock (thruBuffer, orderedStartMs (lastThruDueMs, thruBuffer, rate, numSamples), rate);
+    }
+
+    thruBuffer.clear();
+}
+
+bool TavrelAudioProcessor::collectThruNoteOffs() noexcept
+{
     thruBuffer.clear();
     int lastPosition = 0;
     const auto status = (juce::uint8) MIDI_PORTS_Control::makeStatus (0x80, engine.getMidiChannel());
@@ -344,13 +379,7 @@ void TavrelAudioProcessor::releaseThruNotes (double rate, int numSamples)
         appendInOrder (thruBuffer, noteOff, 3, 0, lastPosition);
     }
 
-    if (! thruBuffer.isEmpty() && ports.isOutputOpen() && ! renderingOffline)
-    {
-        engine.outputActivity = true;
-        ports.sendBlock (thruBuffer, orderedStartMs (lastThruDueMs, thruBuffer, rate, numSamples), rate);
-    }
-
-    thruBuffer.clear();
+    return ! thruBuffer.isEmpty();
 }
 
 void TavrelAudioProcessor::updateHostPosition()

@@ -252,8 +252,15 @@ private:
     void sendClock (double rate, int numSamples);
     void handleHostMidi (const juce::MidiBuffer& midi, double rate, int numSamples);
 
-    /** Note-offs for every note passed through and still held. Under the MIDI lock. */
+    /** Note-offs for every note passed through and still held, and the table emptied; in an
+        offline render both wait for the first real-time block. Under the MIDI lock.
+    */
     void releaseThruNotes (double rate, int numSamples);
+
+    /** Fills thruBuffer with a note-off for each held note and empties the table; false
+        when none was held. Under the MIDI lock.
+    */
+    bool collectThruNoteOffs() noexcept;
 
     /** The start time for a block's buffer: now plus the MIDI delay, but never before the
         last message of the previous buffer of that kind, nor more than one block after now
@@ -293,6 +300,7 @@ private:
     double lastClockDueMs = 0.0, lastThruDueMs = 0.0;
     bool renderingOffline = false;   // audio thread: the current block is an offline render
     bool bypassed = false;           // audio thread: the last block was bypassed
+    bool thruNotesAwaitRealTime = false;   // under the MIDI lock: an offline bypass left notes held
     double bypassPosition = 0.0;     // audio thread: where the transport stood when bypass began
     juce::Array<ParamChange> drainedChanges;
 

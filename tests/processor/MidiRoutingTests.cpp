@@ -1,6 +1,8 @@
 #include "ProcessorTestHelpers.h"
+#include "sim/SimulatedSynth.h"
 
 #include <array>
+#include <functional>
 
 using namespace ProcessorTest;
 
@@ -251,6 +253,56 @@ TEST_F (MidiRoutingTest, BypassReleasesHeldNotesStopsTheClockAndPassesNoMidi)
     EXPECT_EQ (continues, 1);
     EXPECT_EQ (positions, 1);
     EXPECT_GT (ticks, 0);
+}
+
+TEST_F (MidiRoutingTest, NotesHeldThroughThruAreReleasedWhenTheHostStopsPreparesOrBounces)
+{
+    SimulatedSynth synth (*driver);
+
+    // With a MIDI delay, so that a note-off overtaking its note-on would show.
+    engine().delayMode = 402;
+
+    auto bypassedBlock = [this]
+    {
+        juce::AudioBuffer<float> audio (1, 512);
+        audio.clear();
+        juce::MidiBuffer midi;
+        processor->processBlockBypassed (audio, midi);
+    };
+
+    struct Case { const char* name; std::function<void()> forgetHeldNotes; };
+
+    const Case cases[] = {
+        { "release", [this] { processor->releaseResources(); } },
+        { "re-prepare at a new rate", [this] { prepare (96000.0, 256); } },
+        { "offline bypass", [&]
+          {
+              processor->setNonRealtime (true);
+              const auto numSent = driver->getSentMessages().size();
+
+              for (int i = 0; i < 3; ++i)
+                  bypassedBlock();
+
+              EXPECT_EQ (driver->getSentMessages().size(), numSent);   // nothing while offline
+              processor->setNonRealtime (false);
+              runBlock (512);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        prepare (48000.0, 512);
+        runBlock (512, hostMidi ({ { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0 },
+                                   { juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 300 } }));
+        ASSERT_TRUE (synth.waitUntilIdle());
+        ASSERT_EQ (synth.getSoundingNotes(), (std::vector<int> { 60, 64 }));
+
+        c.forgetHeldNotes();
+        ASSERT_TRUE (synth.waitUntilIdle());
+        EXPECT_TRUE (synth.getSoundingNotes().empty());
+        EXPECT_EQ (std::count (engine().noteTable.begin(), engine().noteTable.end(), 0), 128);
+    }
 }
 
 TEST_F (MidiRoutingTest, ThruOffSendsNothingButTheProgramSelection)

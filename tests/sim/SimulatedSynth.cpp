@@ -27,6 +27,8 @@ SimulatedSynth::SimulatedSynth (FakePortDriver& d, const juce::String& toSynth, 
     ensureDevice (false, toSynthName);
     ensureDevice (true, fromSynthName);
 
+    controllers.fill (-1);
+    polyPressures.fill (-1);
     outgoing.reserve (4096);
     fillWithTestPrograms (1);
     startThread();
@@ -104,6 +106,12 @@ void SimulatedSynth::fillWithTestPrograms (juce::uint32 seed)
     const std::lock_guard<std::mutex> sl (lock);
     banks = filled;
     editBuffer = filled[0];
+}
+
+void SimulatedSynth::setProgramParameterNumbers (const std::vector<int>& numbers)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    nrpnOfByte = numbers;
 }
 
 void SimulatedSynth::setReceiveChannel (int channel)   { const std::lock_guard<std::mutex> sl (lock); receiveChannel = juce::jlimit (0, 16, channel); }
@@ -262,6 +270,33 @@ std::vector<juce::MidiMessage> SimulatedSynth::getReceivedMessages() const
     return receivedMessages;
 }
 
+std::vector<int> SimulatedSynth::getSoundingNotes() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    std::vector<int> notes;
+
+    for (int note = 0; note < (int) sounding.size(); ++note)
+        if (sounding[(size_t) note])
+            notes.push_back (note);
+
+    return notes;
+}
+
+int SimulatedSynth::getController (int controller) const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return juce::isPositiveAndBelow (controller, 128) ? controllers[(size_t) controller] : -1;
+}
+
+int SimulatedSynth::getPolyPressure (int note) const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return juce::isPositiveAndBelow (note, 128) ? polyPressures[(size_t) note] : -1;
+}
+
+int SimulatedSynth::getPitchBend() const         { const std::lock_guard<std::mutex> sl (lock); return pitchBend; }
+int SimulatedSynth::getChannelPressure() const   { const std::lock_guard<std::mutex> sl (lock); return channelPressure; }
+
 void SimulatedSynth::clearLog()
 {
     const std::lock_guard<std::mutex> sl (lock);
@@ -340,15 +375,44 @@ void SimulatedSynth::receive (const juce::MidiMessage& message)
 
     switch (raw[0] & 0xf0)
     {
+        case 0x90:
+        case 0x80:
+            if (size >= 3)
+                sounding[(size_t) (raw[1] & 0x7f)] = (raw[0] & 0xf0) == 0x90 && raw[2] > 0;
+
+            break;
+
+        case 0xa0:
+            if (size >= 3)
+                polyPressures[(size_t) (raw[1] & 0x7f)] = raw[2] & 0x7f;
+
+            break;
+
+        case 0xd0:
+            channelPressure = raw[1] & 0x7f;
+            break;
+
+        case 0xe0:
+            if (size >= 3)
+                pitchBend = (raw[1] & 0x7f) | ((raw[2] & 0x7f) << 7);
+
+            break;
+
         case 0xb0:
         {
             if (size < 3)
                 return;
 
             const int value = raw[2];
+            controllers[(size_t) (raw[1] & 0x7f)] = value;
 
             switch (raw[1])
             {
+                case 120:
+                case 123:
+                    sounding.fill (false);
+                    break;
+
                 case 99: reg99 = value; break;
                 case 98: reg98 = value; break;
                 case 6:  reg6 = value;  break;
@@ -359,6 +423,10 @@ void SimulatedSynth::receive (const juce::MidiMessage& message)
                     const int number = reg99 * 128 + reg98;
                     const int full = reg6 * 128 + value;
                     appliedNrpns.push_back ({ number, full });
+
+                    for (size_t byte = 0; byte < nrpnOfByte.size() && byte < editBuffer.size(); ++byte)
+                        if (nrpnOfByte[byte] == number)
+                            editBuffer[byte] = (juce::uint8) full;
 
                     for (auto& entry : globalNrpns)
                         if (entry[0] == number)

@@ -27,7 +27,8 @@
     38 applies the value (6 as high part, 38 as low part) to the number 99/98 name, and the
     (number, value) pair is logged, so a test sees which parameter a value landed on.
     NRPN 384..406 also change its global bytes. Bank select and program change make a slot
-    current and load it into the edit buffer.
+    current and load it into the edit buffer. It keeps the notes that sound, the last value
+    of each controller, the pitch bend and the pressures.
 
     Everything is thread-safe. Call waitUntilIdle() before looking at the results.
 
@@ -75,6 +76,12 @@ public:
 
     /** One pseudo-random record named name. */
     static Record makeTestRecord (juce::Random& random, const juce::String& name);
+
+    /** The NRPN number of each program byte (the vector's index is the byte). Once given,
+        an NRPN that names a byte writes its value into the edit buffer, as the synthesizer
+        applies an edit to the sound being played.
+    */
+    void setProgramParameterNumbers (const std::vector<int>& nrpnOfByte);
 
     /** 0: listen on every channel (the default); 1..16: only that channel. */
     void setReceiveChannel (int channel);
@@ -151,6 +158,20 @@ public:
     };
 
     std::vector<AppliedNrpn> getAppliedNrpns() const;
+
+    /** The notes sounding now: switched on and not yet off (all-notes-off and all-sound-off
+        end every note).
+    */
+    std::vector<int> getSoundingNotes() const;
+
+    /** The last value received of a controller, the pitch bend (0..16383), the channel
+        pressure and a key's poly pressure; -1 for none received.
+    */
+    int getController (int controller) const;
+    int getPitchBend() const;
+    int getChannelPressure() const;
+    int getPolyPressure (int note) const;
+
     std::vector<std::vector<juce::uint8>> getReceivedSysex() const;
     std::vector<juce::MidiMessage> getReceivedMessages() const;
     void clearLog();
@@ -196,6 +217,11 @@ private:
 
     std::vector<Outgoing> outgoing;
     bool busy = false;
+
+    std::vector<int> nrpnOfByte;
+    std::array<bool, 128> sounding {};
+    std::array<int, 128> controllers, polyPressures;
+    int pitchBend = -1, channelPressure = -1;
 
     std::vector<AppliedNrpn> appliedNrpns;
     std::vector<std::vector<juce::uint8>> receivedSysex;
