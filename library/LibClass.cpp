@@ -256,7 +256,7 @@ void LibClass::libButClicked (LibBut* button, int id)
             {
                 const auto name = getRecordName (list.records, list.selectedRecord);
                 const int category = LibraryRecords::getRecord (list.records, list.selectedRecord)[ProgramRecord::categoryByte];
-                showTextInput ("Rename " + name + ":", name, category, "CANCEL", "OK", renameEntry);
+                showTextInput ("Rename " + name + ":", ProgramRecord::nameForEditing (name), category, "CANCEL", "OK", renameEntry);
             }
 
             break;
@@ -289,7 +289,7 @@ void LibClass::libButClicked (LibBut* button, int id)
             if (LibraryRecords::containsRecord (list.records, record.getData()))
                 showQuestion (name.trimEnd() + " Program already exists in the library.", {}, {}, "OK", messageOnly, 0);
             else
-                showTextInput ("Program name:", name.trimEnd(), category, "CANCEL", "OK", addEntry);
+                showTextInput ("Program name:", ProgramRecord::nameForEditing (name), category, "CANCEL", "OK", addEntry);
 
             break;
         }

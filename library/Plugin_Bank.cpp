@@ -287,7 +287,8 @@ void Plugin_Bank::libButClicked (LibBut* button, int id)
             renameBox->setBounds (getLocalBounds());
             renameBox->setVisible (true);
             renameBox->toFront (false);
-            renameBox->show ("Rename " + name.trimEnd() + ":", name, "CANCEL", "OK", {}, category, renameKind, slot);
+            renameBox->show ("Rename " + name.trimEnd() + ":", ProgramRecord::nameForEditing (name), "CANCEL", "OK", {},
+                             category, renameKind, slot);
             renameBox->nameEditor.grabKeyboardFocus();
             break;
         }
@@ -320,7 +321,7 @@ void Plugin_Bank::libButClicked (LibBut* button, int id)
             if (name.startsWith ("---") || name.isEmpty())
                 name = "Untitled";
 
-            setCurrentBox->nameEditor.setText (name.trimEnd(), false);
+            setCurrentBox->nameEditor.setText (ProgramRecord::nameForEditing (name), false);
             setCurrentBox->chosenSlot = getCurrentIndex();
             setCurrentBox->chosenSlotText = setCurrentBox->getSlotText (setCurrentBox->chosenSlot);
             setCurrentBox->resized();

@@ -11,11 +11,6 @@
 namespace
 {
     constexpr int nameLength = ProgramRecord::nameLength;
-
-    juce::String padName (const juce::String& name)
-    {
-        return name.substring (0, nameLength).paddedRight (' ', nameLength);
-    }
 }
 
 WriteSnd::WriteSnd (MidiCntrState& engineToUse)
@@ -102,7 +97,11 @@ void WriteSnd::layout (int width, int height)
 
 juce::String WriteSnd::getName() const
 {
-    return padName (programDisplay.programName);
+    // What an open rename box shows is the name the user sees, OK pressed or not.
+    if (renameBox != nullptr && renameBox->nameEditor != nullptr)
+        return ProgramRecord::padName (renameBox->nameEditor->getText());
+
+    return ProgramRecord::padName (programDisplay.programName);
 }
 
 //==============================================================================
@@ -165,7 +164,7 @@ void WriteSnd::openRenameBox()
     if (renameBox != nullptr)
         return;
 
-    editText = programDisplay.programName.substring (0, nameLength);
+    editText = ProgramRecord::nameForEditing (programDisplay.programName);
 
     renameBox = std::make_unique<RenameCnt>();
     renameBox->setBounds (programDisplay.getX(), programDisplay.getY() + 10, 180, 43);
@@ -179,8 +178,6 @@ void WriteSnd::openRenameBox()
     editor->setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40ffffff));
     editor->setInputRestrictions (nameLength);
 
-    // The full 16-character name, as it is: a trailing blank would push its last
-    // character out of the 16 that the editor takes.
     editor->setText (editText, false);
     renameBox->addAndMakeVisible (*editor);
     renameBox->nameEditor = std::move (editor);
@@ -207,7 +204,7 @@ void WriteSnd::closeRenameBox (bool applyName)
 
     if (applyName)
     {
-        editText = padName (renameBox->nameEditor->getText());
+        editText = ProgramRecord::padName (renameBox->nameEditor->getText());
         programDisplay.programName = editText;
         programDisplay.repaint();
     }

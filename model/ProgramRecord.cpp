@@ -212,6 +212,16 @@ juce::String ProgramRecord::fitName (const juce::String& name, juce::uint8* name
     return juce::String (juce::CharPointer_UTF32 (fitted));
 }
 
+juce::String ProgramRecord::nameForEditing (const juce::String& storedName)
+{
+    return storedName.substring (0, nameLength).trimCharactersAtEnd (" ");
+}
+
+juce::String ProgramRecord::padName (const juce::String& typedName)
+{
+    return typedName.substring (0, nameLength).paddedRight (' ', nameLength);
+}
+
 juce::String ProgramRecord::readName (const juce::uint8* nameBytes)
 {
     juce::juce_wchar text[nameLength + 1] = {};

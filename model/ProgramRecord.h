@@ -77,6 +77,14 @@ struct ProgramRecord final
     */
     static juce::String fitName (const juce::String& name, juce::uint8* nameBytes);
 
+    /** A 16-character name as a rename box edits it: without the blanks that pad it, so
+        that the caret lands after its last character.
+    */
+    static juce::String nameForEditing (const juce::String& storedName);
+
+    /** A typed name as it is stored: cut or padded with blanks to 16 characters. */
+    static juce::String padName (const juce::String& typedName);
+
     /** Reads a name from 16 bytes: each byte is the character of that code (ISO 8859-1),
         a zero byte adds nothing.
     */

@@ -185,6 +185,16 @@ namespace
         click (list(), { 100, 34 + 10 });
         ASSERT_EQ (list().selectedRecord, 27);
 
+        // The box edits the name without the blanks that pad it to 16; typed after it, a
+        // word is kept.
+        press (LibButId::rename);
+        ASSERT_TRUE (boxShown());
+        EXPECT_EQ (box().nameEditor.getText(), getRecordName (list().records, 27).trimEnd());
+        box().nameEditor.moveCaretToEnd();
+        box().nameEditor.insertTextAtCaret (" X");
+        answerOk();
+        EXPECT_EQ (getRecordName (list().records, 27), juce::String ("Lib 27 X").paddedRight (' ', 16));
+
         struct Case { juce::String typed; juce::String stored; };
         const Case cases[] =
         {

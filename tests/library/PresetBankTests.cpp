@@ -230,7 +230,7 @@ namespace
         auto* box = view->getRenameBox();
         ASSERT_NE (box, nullptr);
         EXPECT_EQ (box->titleLabel.getText(), "Rename Preset 3:");
-        EXPECT_EQ (box->nameEditor.getText(), "Preset 3        ");
+        EXPECT_EQ (box->nameEditor.getText(), "Preset 3") << "without the blanks that pad it to 16";
         EXPECT_EQ (box->categoryIndex, 3);
 
         // Category only: an empty name keeps the old one.

@@ -112,21 +112,26 @@ TEST_F (WriteDialogTest, WritesTheEditBufferUnderANewNameAndCategoryIntoB100)
     EXPECT_EQ (main->getEditorPanel().getProgramDisplay().slotLabel, "B:100");
 }
 
-TEST_F (WriteDialogTest, TheRenameBoxShowsAFullNameAsItIs)
+TEST_F (WriteDialogTest, TheRenameBoxEditsTheNameWithoutItsTrailingBlanks)
 {
     struct Case
     {
         const char* what;
         juce::String name;
+        juce::String shown;       // what the box opens with
+        bool appendAtEnd;         // typed after the caret at the end instead of over everything
         juce::String typed;       // empty: OK without typing
         juce::String result;
     };
 
     const Case cases[]
     {
-        { "full name kept",        "ABCDEFGHIJKLMNOP", {},      "ABCDEFGHIJKLMNOP" },
-        { "short name padded",     "ABCDEFGHIJKLMNOP", "Pad",   "Pad             " },
-        { "long input cut",        "Name",             "0123456789abcdefXYZ", "0123456789abcdef" },
+        { "full name kept",          "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP", false, {},      "ABCDEFGHIJKLMNOP" },
+        { "short name padded",       "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP", false, "Pad",   "Pad             " },
+        { "long input cut",          "Name",             "Name",             false, "0123456789abcdefXYZ", "0123456789abcdef" },
+        { "short name kept as it is", "Name",            "Name",             false, {},      "Name            " },
+        { "typed after the name",    "Perc Organ",       "Perc Organ",       true,  " 2",    "Perc Organ 2    " },
+        { "leading blanks kept",     "  Pad",            "  Pad",            true,  "s",     "  Pads          " },
     };
 
     for (auto& c : cases)
@@ -145,11 +150,15 @@ TEST_F (WriteDialogTest, TheRenameBoxShowsAFullNameAsItIs)
         clickName (dialog);
         auto* box = dialog.getRenameBox();
         ASSERT_NE (box, nullptr);
-        EXPECT_EQ (box->nameEditor->getText(), c.name.paddedRight (' ', 16)) << "all 16 characters, no more";
+        EXPECT_EQ (box->nameEditor->getText(), c.shown) << "without the blanks that pad it to 16";
 
         if (c.typed.isNotEmpty())
         {
-            box->nameEditor->selectAll();
+            if (c.appendAtEnd)
+                box->nameEditor->moveCaretToEnd();
+            else
+                box->nameEditor->selectAll();
+
             box->nameEditor->insertTextAtCaret (c.typed);
         }
 
@@ -162,6 +171,26 @@ TEST_F (WriteDialogTest, TheRenameBoxShowsAFullNameAsItIs)
         pump();
         ASSERT_FALSE (main->isWriteDialogOpen());
     }
+}
+
+TEST_F (WriteDialogTest, WriteTakesTheNameTheOpenRenameBoxShows)
+{
+    auto& dialog = openDialog();
+    pressButton (dialog.bankC);
+    clickSlot (dialog, 40);
+
+    clickName (dialog);
+    auto* box = dialog.getRenameBox();
+    ASSERT_NE (box, nullptr);
+    box->nameEditor->selectAll();
+    box->nameEditor->insertTextAtCaret ("Typed Not Okayed");
+
+    pressButton (dialog.writeButton);
+    settle();
+
+    EXPECT_FALSE (main->isWriteDialogOpen());
+    EXPECT_EQ (ProgramRecord::readName (mirror (2, 40).data() + ProgramRecord::nameStart), "Typed Not Okayed");
+    EXPECT_EQ (ProgramRecord::readName (theirs (2, 40).data() + ProgramRecord::nameStart), "Typed Not Okayed");
 }
 
 TEST_F (WriteDialogTest, CancelAndDismissedChoicesChangeNothing)
