@@ -1,5 +1,8 @@
 #include "FuzzSupport.h"
 
+#include "engine/processor/HostParameters.h"
+#include "engine/processor/HostStateBlocks.h"
+#include "engine/processor/TavrelAudioProcessor.h"
 #include "sim/FakePortDriver.h"
 
 #include <cstdio>
@@ -42,6 +45,62 @@ namespace FuzzSupport
         }();
 
         return *engine;
+    }
+
+    ProcessorState getState (TavrelAudioProcessor& processor)
+    {
+        auto& engine = processor.getEngine();
+        ProcessorState state;
+
+        {
+            const juce::ScopedLock sl (engine.getBankLock());
+
+            if (auto* presetBank = engine.getPresetBank())
+                state.slots = presetBank->bankData;
+        }
+
+        state.editBuffer = engine.getEditBufferCopy();
+        state.currentPreset = engine.currentPresetIndex.load();
+
+        for (int index = HostStateBlocks::firstSessionValue; index < HostParameters::numParameters; ++index)
+            state.hostValues.push_back (processor.getControllerValue (index));
+
+        return state;
+    }
+
+    TavrelAudioProcessor& getResetProcessor()
+    {
+        initialise();
+
+        // Built once: a processor costs more to build than most inputs cost to run.
+        struct NewProcessor
+        {
+            TavrelAudioProcessor* processor = nullptr;
+            ProcessorState state;
+            juce::MemoryBlock block;
+        };
+
+        static const NewProcessor initial = []
+        {
+            NewProcessor p;
+            p.processor = new TavrelAudioProcessor (false, std::make_shared<FakePortDriver>(), 0);
+            p.state = getState (*p.processor);
+            p.processor->getStateInformation (p.block);
+            return p;
+        }();
+
+        auto& processor = *initial.processor;
+        auto& engine = processor.getEngine();
+
+        processor.setStateInformation (initial.block.getData(), (int) initial.block.getSize());
+        engine.currentPresetIndex = initial.state.currentPreset;
+        engine.eventList.takeAll();
+        engine.paramChangeList.takeAll();
+
+        if (! (getState (processor) == initial.state))
+            fail ("the reset processor holds what it held when new", __FILE__, __LINE__);
+
+        return processor;
     }
 
     void fail (const char* condition, const char* file, int line)

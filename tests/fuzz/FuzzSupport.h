@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+class TavrelAudioProcessor;
 
 /**
     Shared set-up of the fuzz targets: a throw-away home folder for the settings files,
@@ -20,6 +23,31 @@ namespace FuzzSupport
 
     /** The process's engine, built on first use with a fake port driver that has no devices. */
     MidiCntrState& getEngine();
+
+    /** What the processor's state blocks hold: the preset slots, the edit buffer, the
+        current preset index and the host values 184..442.
+    */
+    struct ProcessorState
+    {
+        juce::Array<juce::uint8> slots, editBuffer;
+        int currentPreset = 0;
+        std::vector<int> hostValues;
+
+        bool operator== (const ProcessorState& other) const
+        {
+            return slots == other.slots && editBuffer == other.editBuffer
+                && currentPreset == other.currentPreset && hostValues == other.hostValues;
+        }
+    };
+
+    ProcessorState getState (TavrelAudioProcessor& processor);
+
+    /** The process's processor (the instrument build on a fake port driver), put back
+        before every input into the state it had when it was new: its own state restore
+        reads the block it wrote then, the current preset index and the engine's queues
+        are set as they were. Aborts when the restored state differs from the new one.
+    */
+    TavrelAudioProcessor& getResetProcessor();
 
     /** Prints the failed property and aborts. */
     [[noreturn]] void fail (const char* condition, const char* file, int line);

@@ -7,24 +7,50 @@
 #include "model/SYN_Program.h"
 
 #include <juce_audio_basics/midi/juce_MidiDataConcatenator.h>
+#include <array>
 #include <fuzzer/FuzzedDataProvider.h>
 
 namespace
 {
-    MidiCntrState& getReadyEngine()
+    /** What incoming MIDI can change that the next input's handling depends on. */
+    struct EngineState
     {
-        auto& engine = FuzzSupport::getEngine();
-        static bool ready = false;
+        std::array<juce::Array<juce::uint8>, 3> mirrors;
+        juce::Array<juce::uint8> presetSlots, editBuffer;
+        std::array<juce::uint8, 100> globals {};
+        int synthBank = 0, synthProgram = 0, currentPreset = 0;
+        bool globalsReceived = false;
 
-        if (! ready)
+        bool operator== (const EngineState& other) const
         {
-            ready = true;
-            auto bank = std::make_unique<Bank_Program> ("Program Bank");
-            bank->initialiseWithDefaultPrograms();
-            engine.setPresetBank (std::move (bank));
+            return mirrors == other.mirrors && presetSlots == other.presetSlots && editBuffer == other.editBuffer
+                && globals == other.globals && synthBank == other.synthBank && synthProgram == other.synthProgram
+                && currentPreset == other.currentPreset && globalsReceived == other.globalsReceived;
+        }
+    };
+
+    EngineState getState (MidiCntrState& engine)
+    {
+        EngineState state;
+
+        {
+            const juce::ScopedLock sl (engine.getBankLock());
+
+            for (int k = 0; k < 3; ++k)
+                state.mirrors[(size_t) k] = engine.getBank (k)->bankData;
+
+            state.presetSlots = engine.getPresetBank()->bankData;
         }
 
-        return engine;
+        for (size_t i = 0; i < state.globals.size(); ++i)
+            state.globals[i] = engine.synthGlobals[i].load();
+
+        state.editBuffer = engine.getEditBufferCopy();
+        state.synthBank = engine.synthBank.load();
+        state.synthProgram = engine.synthProgram.load();
+        state.currentPreset = engine.currentPresetIndex.load();
+        state.globalsReceived = engine.globalsReceived.load();
+        return state;
     }
 
     void drain (MidiCntrState& engine)
@@ -36,6 +62,56 @@ namespace
         engine.synthNoteBuffer.clear();
     }
 
+    void receive (MidiCntrState& engine, int status, int first, int second)
+    {
+        engine.handleIncomingMidiMessage (nullptr, juce::MidiMessage (status, first, second));
+    }
+
+    /** The process's engine with a preset bank, put back before every input into the state
+        it had when new: the factory banks in the mirrors (no bank file was there), the
+        edit buffer, the selected bank and program, the synthesizer's global values, an NRPN
+        receiver with parameter 0 and value 0 assembled, and empty queues. Aborts when what
+        incoming MIDI can change differs from the new engine's.
+    */
+    MidiCntrState& getResetEngine()
+    {
+        auto& engine = FuzzSupport::getEngine();
+
+        static const EngineState initial = [&engine]
+        {
+            auto bank = std::make_unique<Bank_Program> ("Program Bank");
+            bank->initialiseWithDefaultPrograms();
+            engine.setPresetBank (std::move (bank));
+            return getState (engine);
+        }();
+
+        {
+            const juce::ScopedLock sl (engine.getBankLock());
+
+            for (int k = 0; k < 3; ++k)
+                engine.getBank (k)->loadFactoryBank (k);
+
+            engine.getPresetBank()->setEditBuffer (initial.editBuffer);
+        }
+
+        for (size_t i = 0; i < initial.globals.size(); ++i)
+            engine.synthGlobals[i] = initial.globals[i];
+
+        engine.globalsReceived = initial.globalsReceived;
+        engine.synthBank = initial.synthBank;
+        engine.synthProgram = initial.synthProgram;
+
+        receive (engine, 0xb0, 99, 0);
+        receive (engine, 0xb0, 98, 0);
+        receive (engine, 0xb0, 6, 0);
+        drain (engine);
+
+        if (! (getState (engine) == initial))
+            FuzzSupport::fail ("the reset engine holds what it held when new", __FILE__, __LINE__);
+
+        return engine;
+    }
+
     void deliver (MidiCntrState& engine, juce::MidiDataConcatenator& concatenator, const juce::MemoryBlock& bytes)
     {
         concatenator.pushMidiData (bytes.getData(), (int) bytes.getSize(), 0.0, (juce::MidiInput*) nullptr, engine);
@@ -44,7 +120,7 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& engine = getReadyEngine();
+    auto& engine = getResetEngine();
     FuzzedDataProvider input (data, size);
 
     juce::MidiDataConcatenator concatenator (2048);

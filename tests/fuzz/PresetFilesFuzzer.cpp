@@ -5,7 +5,6 @@
 #include "FuzzSupport.h"
 #include "engine/processor/TavrelAudioProcessor.h"
 #include "library/Plugin_Bank.h"
-#include "sim/FakePortDriver.h"
 
 namespace
 {
@@ -23,9 +22,8 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    FuzzSupport::initialise();
-    static auto* processor = new TavrelAudioProcessor (false, std::make_shared<FakePortDriver>(), 0);
-    auto& engine = processor->getEngine();
+    auto& processor = FuzzSupport::getResetProcessor();
+    auto& engine = processor.getEngine();
 
     const auto file = FuzzSupport::toBlock (data, size);
     const bool isBank = Plugin_Bank::isPresetFileContent (file, true);
@@ -36,25 +34,25 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (isBank)
     {
-        processor->setStateInformation (data, (int) size);
+        processor.setStateInformation (data, (int) size);
         FUZZ_CHECK (std::equal (data + 25, data + 25 + 32768, slots (engine).begin()));
     }
     else if (isPreset)
     {
-        processor->setCurrentProgramStateInformation (data, (int) size);
+        processor.setCurrentProgramStateInformation (data, (int) size);
         FUZZ_CHECK (std::equal (data + 29, data + 285, engine.getEditBufferCopy().begin()));
     }
 
     // The product's own files are always taken, and read back to the same bytes.
     juce::MemoryBlock presetFile, bankFile;
-    processor->getCurrentProgramStateInformation (presetFile);
-    processor->getPresetBankBlob (bankFile);
+    processor.getCurrentProgramStateInformation (presetFile);
+    processor.getPresetBankBlob (bankFile);
     FUZZ_CHECK (Plugin_Bank::isPresetFileContent (presetFile, false) && ! Plugin_Bank::isPresetFileContent (presetFile, true));
     FUZZ_CHECK (Plugin_Bank::isPresetFileContent (bankFile, true) && ! Plugin_Bank::isPresetFileContent (bankFile, false));
 
-    processor->setStateInformation (bankFile.getData(), (int) bankFile.getSize());
+    processor.setStateInformation (bankFile.getData(), (int) bankFile.getSize());
     juce::MemoryBlock again;
-    processor->getPresetBankBlob (again);
+    processor.getPresetBankBlob (again);
     FUZZ_CHECK (FuzzSupport::sameBytes (again, bankFile));
 
     return 0;

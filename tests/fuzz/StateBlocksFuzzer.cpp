@@ -5,54 +5,33 @@
 
 #include "FuzzSupport.h"
 #include "engine/processor/TavrelAudioProcessor.h"
-#include "sim/FakePortDriver.h"
 
 namespace
 {
     constexpr int bankHeaderSize = 25, presetHeaderSize = 29, recordSize = ProgramRecord::numBytes;
 
-    TavrelAudioProcessor& getProcessor()
-    {
-        FuzzSupport::initialise();
-        static auto* processor = new TavrelAudioProcessor (false, std::make_shared<FakePortDriver>(), 0);
-        return *processor;
-    }
-
-    struct Snapshot
-    {
-        juce::Array<juce::uint8> slots, editBuffer;
-        int index = 0;
-        bool operator== (const Snapshot& o) const { return slots == o.slots && editBuffer == o.editBuffer && index == o.index; }
-    };
-
-    Snapshot snapshot (MidiCntrState& engine)
-    {
-        const juce::ScopedLock sl (engine.getBankLock());
-        return { engine.getPresetBank()->bankData, engine.getEditBufferCopy(), engine.currentPresetIndex.load() };
-    }
-
-    const juce::uint8* slotOf (const Snapshot& s, int slot)   { return s.slots.begin() + slot * recordSize; }
+    const juce::uint8* slotOf (const FuzzSupport::ProcessorState& s, int slot)   { return s.slots.begin() + slot * recordSize; }
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& processor = getProcessor();
+    auto& processor = FuzzSupport::getResetProcessor();
     auto& engine = processor.getEngine();
+    const auto snapshot = [&processor] { return FuzzSupport::getState (processor); };
 
     // Some inputs start from a fresh preset index, the rest from the slot the input names.
     engine.currentPresetIndex = size > 0 && data[0] < 0x80 ? data[0] - 1 : -1;
-    engine.eventList.takeAll();
 
     // The bank block: only whole records of the slot area land, in their slots.
-    auto before = snapshot (engine);
+    auto before = snapshot();
     processor.setStateInformation (data, (int) size);
-    auto after = snapshot (engine);
+    auto after = snapshot();
 
     const int slotsPresent = size > (size_t) bankHeaderSize
                            ? juce::jmin (128, (int) (size - bankHeaderSize) / recordSize) : 0;
 
     FUZZ_CHECK (after.slots.size() == ProgramRecord::bankSize || (slotsPresent == 0 && after.slots == before.slots));
-    FUZZ_CHECK (juce::isPositiveAndBelow (after.index, 128) || after.index == before.index);
+    FUZZ_CHECK (juce::isPositiveAndBelow (after.currentPreset, 128) || after.currentPreset == before.currentPreset);
 
     for (int slot = 0; slot < slotsPresent; ++slot)
         FUZZ_CHECK (std::equal (data + bankHeaderSize + slot * recordSize,
@@ -64,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // The preset block: 285 bytes or more make the program current, fewer change nothing.
     before = after;
     processor.setCurrentProgramStateInformation (data, (int) size);
-    after = snapshot (engine);
+    after = snapshot();
 
     if (size < (size_t) (presetHeaderSize + recordSize))
     {
@@ -72,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
     else
     {
-        FUZZ_CHECK (after.index == juce::jmax (0, before.index));
+        FUZZ_CHECK (after.currentPreset == juce::jmax (0, before.currentPreset));
         FUZZ_CHECK (std::equal (data + presetHeaderSize, data + presetHeaderSize + recordSize, after.editBuffer.begin()));
-        FUZZ_CHECK (std::equal (after.editBuffer.begin(), after.editBuffer.end(), slotOf (after, after.index)));
+        FUZZ_CHECK (std::equal (after.editBuffer.begin(), after.editBuffer.end(), slotOf (after, after.currentPreset)));
     }
 
     // What the processor writes reads back to the same state.
@@ -84,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor.getStateInformation (bankBlock);
     FUZZ_CHECK (bankBlock.getSize() >= 33050 && presetBlock.getSize() == 285);
 
-    const auto written = snapshot (engine);
+    const auto written = snapshot();
     processor.setStateInformation (bankBlock.getData(), (int) bankBlock.getSize());
     processor.setCurrentProgramStateInformation (presetBlock.getData(), (int) presetBlock.getSize());
-    FUZZ_CHECK (snapshot (engine) == written);
+    FUZZ_CHECK (snapshot() == written);
 
     juce::MemoryBlock bankAgain;
     processor.getStateInformation (bankAgain);

@@ -5,11 +5,24 @@
 #include "FuzzSupport.h"
 #include "model/Bank_Program.h"
 
+namespace
+{
+    /** The bank emptied as a new one is: the banks live for the whole process. */
+    Bank_Program& emptied (Bank_Program& bank)
+    {
+        bank.bankData.clearQuick();
+        bank.editBuffer.clearQuick();
+        return bank;
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     FuzzSupport::initialise();
+    static auto* fuzzBank = new Bank_Program ("fuzz");
+    static auto* againBank = new Bank_Program ("again");
 
-    Bank_Program bank ("fuzz");
+    auto& bank = emptied (*fuzzBank);
     bank.loadFactoryBank ((int) (size % 3));
     bank.setEditBuffer (data, (int) juce::jmin (size, (size_t) 256));
 
@@ -43,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto file = bank.createSysexBank ((int) (size % 3));
     FUZZ_CHECK (file.getSize() == (size_t) (ProgramRecord::numSlots * ProgramRecord::programDumpSize));
 
-    Bank_Program again ("again");
+    auto& again = emptied (*againBank);
     again.importSysexBank (file);
     FUZZ_CHECK (again.bankData == bank.bankData);
 

@@ -5,9 +5,34 @@
 #include "FuzzSupport.h"
 #include "library/FileMan.h"
 #include "model/Bank_Program.h"
+#include "model/FactoryBank.h"
 #include "model/SYN_Program.h"
 
 #include <algorithm>
+#include <array>
+
+namespace
+{
+    /** The product's SysEx bank file of factory bank k, written once: every input reads it. */
+    const juce::MemoryBlock& getFactoryBankFile (int k)
+    {
+        static const auto files = []
+        {
+            std::array<juce::MemoryBlock, FactoryBank::numBanks> result;
+
+            for (int bank = 0; bank < FactoryBank::numBanks; ++bank)
+            {
+                Bank_Program programs ("bank");
+                programs.loadFactoryBank (bank);
+                result[(size_t) bank] = programs.createSysexBank (bank);
+            }
+
+            return result;
+        }();
+
+        return files[(size_t) k];
+    }
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -57,9 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
 
     // The product's own files: a bank file after the junk adds exactly its 128 dumps.
-    Bank_Program bank ("bank");
-    bank.loadFactoryBank ((int) (size % 3));
-    const auto bankFile = bank.createSysexBank ((int) (size % 3));
+    const int k = (int) (size % 3);
+    const auto& bankFile = getFactoryBankFile (k);
 
     juce::MemoryBlock joined (file);
     joined.append (bankFile.getData(), bankFile.getSize());
@@ -71,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // A program file written by the product is found whole and decodes to its record.
     const int slot = (int) (size % 128);
     SYN_Program written;
-    written.setRawData (bank.getProgram (slot));
-    const auto programFile = written.createProgramDump ((int) (size % 3), slot);
+    written.setRawData (FactoryBank::getBank (k) + slot * ProgramRecord::numBytes, ProgramRecord::numBytes);
+    const auto programFile = written.createProgramDump (k, slot);
     juce::MemoryBlock programMessage;
     FUZZ_CHECK (FileMan::findProgramMessage (programFile, programMessage));
     FUZZ_CHECK (FuzzSupport::sameBytes (programMessage, programFile));
