@@ -2,6 +2,27 @@
 
 #include "model/Bank_Program.h"
 
+namespace
+{
+    /** Grows the block by size bytes in one step (a block grows by copying all it holds)
+        and returns where the new bytes start.
+    */
+    juce::uint8* extend (juce::MemoryBlock& block, size_t size)
+    {
+        const auto start = block.getSize();
+        block.setSize (start + size);
+        return static_cast<juce::uint8*> (block.getData()) + start;
+    }
+
+    juce::uint8* writeString (const juce::String& text, juce::uint8* dest)
+    {
+        for (auto character : text)
+            *dest++ = (juce::uint8) (character & 0xff);
+
+        return dest;
+    }
+}
+
 juce::String HostStateBlocks::getPresetHeader()
 {
     return juce::String ("RizivAvurerIdizirur") + "Version100";
@@ -19,11 +40,8 @@ juce::String HostStateBlocks::getSessionTag()
 
 void HostStateBlocks::appendStringToBlock (const juce::String& text, juce::MemoryBlock& block)
 {
-    for (auto character : text)
-    {
-        const auto byte = (juce::uint8) (character & 0xff);
-        block.append (&byte, 1);
-    }
+    if (const auto length = (size_t) text.length(); length > 0)
+        writeString (text, extend (block, length));
 }
 
 void HostStateBlocks::appendPresetBlob (Bank_Program& bank, int& currentIndex, juce::MemoryBlock& block)
@@ -54,24 +72,24 @@ bool HostStateBlocks::loadPresetBlob (Bank_Program& bank, int& currentIndex, con
 void HostStateBlocks::appendBankBlob (const juce::uint8* slots, const Program& currentProgram, int currentIndex,
                                       juce::MemoryBlock& block)
 {
-    appendStringToBlock (getBankHeader(), block);
-    block.append (slots, (size_t) slotsSize);
-    block.append (currentProgram.data(), currentProgram.size());
-
-    const auto indexByte = (juce::uint8) juce::jlimit (0, numSlots - 1, currentIndex);
-    block.append (&indexByte, 1);
+    const auto header = getBankHeader();
+    auto* dest = writeString (header, extend (block, (size_t) header.length() + slotsSize + currentProgram.size() + 1));
+    dest = std::copy_n (slots, slotsSize, dest);
+    dest = std::copy (currentProgram.begin(), currentProgram.end(), dest);
+    *dest = (juce::uint8) juce::jlimit (0, numSlots - 1, currentIndex);
 }
 
 void HostStateBlocks::appendSession (const Session& session, juce::MemoryBlock& block)
 {
-    appendStringToBlock (getSessionTag(), block);
-    block.append (session.editBuffer.data(), session.editBuffer.size());
+    const auto tag = getSessionTag();
+    auto* dest = writeString (tag, extend (block, (size_t) tag.length() + session.editBuffer.size() + 2 * session.hostValues.size()));
+    dest = std::copy (session.editBuffer.begin(), session.editBuffer.end(), dest);
 
     for (auto value : session.hostValues)
     {
         const auto limited = juce::jlimit (0, 16383, value);
-        const juce::uint8 bytes[] = { (juce::uint8) (limited & 0x7f), (juce::uint8) ((limited >> 7) & 0x7f) };
-        block.append (bytes, 2);
+        *dest++ = (juce::uint8) (limited & 0x7f);
+        *dest++ = (juce::uint8) ((limited >> 7) & 0x7f);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "ProcessorTestHelpers.h"
 
 #include "engine/processor/HostStateBlocks.h"
@@ -242,6 +243,46 @@ TEST_F (HostStateTest, HeadersAndStringAppending)
 
     TavrelAudioProcessor::appendStringToBlock (juce::String::charToString ((juce::juce_wchar) 0x1e9) + "B", block);
     EXPECT_EQ (bytesOf (block, 0, 3), (Bytes { 'a', 0xe9, 'B' }));
+}
+
+TEST (HostStateWritingTest, EachWriterGrowsTheBlockOnceHoweverManyPiecesItWrites)
+{
+    if (! ScopedAllocationCount::countsCLibraryAllocations())
+        GTEST_SKIP() << "a block's growth is not counted in this build";
+
+    const HostStateBlocks::Program program {};
+    const HostStateBlocks::Session session {};
+    const juce::HeapBlock<juce::uint8> slots ((size_t) HostStateBlocks::slotsSize, true);
+    const auto longText = juce::String::repeatedString ("Tag", 200);
+
+    struct Case
+    {
+        const char* writer;
+        std::function<void (juce::MemoryBlock&)> write;
+    };
+
+    const Case cases[] = {
+        { "text",      [&] (juce::MemoryBlock& block) { HostStateBlocks::appendStringToBlock (longText, block); } },
+        { "bank blob", [&] (juce::MemoryBlock& block) { HostStateBlocks::appendBankBlob (slots, program, 3, block); } },
+        { "session",   [&] (juce::MemoryBlock& block) { HostStateBlocks::appendSession (session, block); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock block ("x", 1);
+        std::size_t count = 0;
+
+        {
+            ScopedAllocationCount counter;
+            c.write (block);
+            count = counter.getCount();
+        }
+
+        // The header text's own allocations and one growth of the block: growing it a
+        // byte or a value at a time copies the whole block hundreds of times.
+        EXPECT_LE (count, 4u) << c.writer;
+        EXPECT_GT (block.getSize(), 1u) << c.writer;
+    }
 }
 
 //==============================================================================
