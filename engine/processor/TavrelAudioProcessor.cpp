@@ -127,7 +127,6 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
 
     drainedChanges.ensureStorageAllocated (MidiCntrState::paramChangeListCapacity);
     drainedEvents.ensureStorageAllocated (audioThreadEvents.getCapacity());
-    drainedEdits.ensureStorageAllocated (deferredEdits.getCapacity());
 
     if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
     {
@@ -144,18 +143,11 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
     // From here on the engine handles incoming MIDI.
     engine.setPresetBank (std::move (presetBank));
 
-    {
-        const juce::ScopedLock sl (engine.getBankLock());
-        refreshEditBufferCopy();
-    }
+    editBufferEdits.applyWaiting();
 
     {
         HostReporter::Values values;
-
-        for (int i = 0; i < HostParameters::numParameters; ++i)
-            values[(size_t) i] = i < HostParameters::numProgramBytes ? (int) editBufferCopy[(size_t) i].load()
-                                                                     : controllerValues[(size_t) i].load();
-
+        readCurrentValues (values);
         hostReporter.setShownState (values);
     }
 
@@ -535,7 +527,7 @@ void TavrelAudioProcessor::queueEvent (int type, int b, int c, int d) noexcept
 void TavrelAudioProcessor::deliverAudioThreadEvents()
 {
     // Edits first: the events that follow announce them.
-    applyDeferredEdits();
+    editBufferEdits.applyWaiting();
 
     drainedEvents.clearQuick();
     audioThreadEvents.takeAll (drainedEvents);
@@ -551,15 +543,8 @@ void TavrelAudioProcessor::readCurrentValues (HostReporter::Values& values) cons
 {
     using namespace HostParameterIndex;
 
-    {
-        const juce::ScopedLock sl (engine.getBankLock());
-        auto* presetBank = engine.getPresetBank();
-        const bool editsWait = deferredEdits.size() > 0;
-
-        for (int i = 0; i < numProgramBytes; ++i)
-            values[(size_t) i] = editsWait || presetBank == nullptr ? editBufferCopy[(size_t) i].load()
-                                                                    : presetBank->getEditBufferByte (i);
-    }
+    for (int i = 0; i < numProgramBytes; ++i)
+        values[(size_t) i] = editBufferEdits.getByte (i);
 
     for (int i = numProgramBytes; i < numParameters; ++i)
         values[(size_t) i] = controllerValues[(size_t) i].load();
@@ -573,7 +558,7 @@ void TavrelAudioProcessor::selectSynthProgram (int bank, int program, bool sendT
     engine.synthBank = bank;
     engine.synthProgram = program;
 
-    changeEditBuffer (EditOp::make (EditOp::loadSynthProgram, bank, program));
+    editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::loadSynthProgram, bank, program));
     queueEvent (EventType::editBufferReloaded, 0, 0, 0);
 
     if (! sendToSynth)
@@ -604,120 +589,6 @@ void TavrelAudioProcessor::sendAftertouchOrPressure (int status, int firstData, 
 }
 
 //==============================================================================
-int TavrelAudioProcessor::getEditBufferByte (int index) const noexcept
-{
-    if (! juce::isPositiveAndBelow (index, HostStateBlocks::programSize))
-        return 0;
-
-    auto& lock = engine.getBankLock();
-
-    // Off the message thread the bank lock is only tried: another thread may hold it for
-    // long. The copy then answers, as it does while edits wait to be applied.
-    if (deferredEdits.size() > 0)
-        return editBufferCopy[(size_t) index].load();
-
-    if (isOnMessageThread())
-        lock.enter();
-    else if (! lock.tryEnter())
-        return editBufferCopy[(size_t) index].load();
-
-    int value = 0;
-
-    if (auto* presetBank = engine.getPresetBank())
-        value = presetBank->getEditBufferByte (index);
-
-    lock.exit();
-    return value;
-}
-
-void TavrelAudioProcessor::applyEditOp (juce::uint32 op) noexcept
-{
-    auto* presetBank = engine.getPresetBank();
-
-    if (presetBank == nullptr)
-        return;
-
-    const auto first = EditOp::getFirst (op), second = EditOp::getSecond (op);
-
-    switch (EditOp::getKind (op))
-    {
-        case EditOp::setByte:
-            presetBank->setEditBufferByte (first, (juce::uint8) second);
-            break;
-
-        case EditOp::loadSynthProgram:
-        case EditOp::loadPreset:
-        {
-            auto* source = EditOp::getKind (op) == EditOp::loadPreset ? presetBank : engine.getBank (first);
-
-            if (source == nullptr)
-                break;
-
-            const auto offset = second * HostStateBlocks::programSize;
-            const auto available = juce::jlimit (0, HostStateBlocks::programSize, source->bankData.size() - offset);
-            presetBank->setEditBuffer (available > 0 ? source->bankData.begin() + offset : nullptr, available);
-            break;
-        }
-
-        default:
-            break;
-    }
-}
-
-void TavrelAudioProcessor::changeEditBuffer (juce::uint32 op) noexcept
-{
-    if (EditOp::getKind (op) == EditOp::setByte)
-        editBufferCopy[(size_t) EditOp::getFirst (op)] = (juce::uint8) EditOp::getSecond (op);
-
-    auto& lock = engine.getBankLock();
-
-    if (isOnMessageThread())
-    {
-        applyDeferredEdits();
-        const juce::ScopedLock sl (lock);
-        applyEditOp (op);
-        refreshEditBufferCopy();
-        return;
-    }
-
-    // Never wait for the bank lock here (the audio thread may be calling): when it is
-    // taken, or earlier edits wait, the edit waits too and the message thread applies it.
-    if (deferredEdits.size() == 0 && lock.tryEnter())
-    {
-        applyEditOp (op);
-
-        if (EditOp::getKind (op) != EditOp::setByte)
-            refreshEditBufferCopy();
-
-        lock.exit();
-        return;
-    }
-
-    deferredEdits.push (op);
-}
-
-void TavrelAudioProcessor::applyDeferredEdits()
-{
-    drainedEdits.clearQuick();
-    deferredEdits.takeAll (drainedEdits);
-
-    const juce::ScopedLock sl (engine.getBankLock());
-
-    for (auto op : drainedEdits)
-        applyEditOp (op);
-
-    // Edits queued meanwhile are newer than the buffer: the copy keeps them until then.
-    if (deferredEdits.size() == 0)
-        refreshEditBufferCopy();
-}
-
-void TavrelAudioProcessor::refreshEditBufferCopy() noexcept
-{
-    if (auto* presetBank = engine.getPresetBank())
-        for (int i = 0; i < HostStateBlocks::programSize; ++i)
-            editBufferCopy[(size_t) i] = presetBank->getEditBufferByte (i);
-}
-
 float TavrelAudioProcessor::getHostValue (int index) const noexcept
 {
     if (! juce::isPositiveAndBelow (index, HostParameters::numParameters))
@@ -726,7 +597,7 @@ float TavrelAudioProcessor::getHostValue (int index) const noexcept
     const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
 
     if (index < HostParameters::numProgramBytes)
-        return HostParameters::toNormalised (getEditBufferByte (index), divisor);
+        return HostParameters::toNormalised (editBufferEdits.getByte (index), divisor);
 
     return HostParameters::toNormalised (controllerValues[(size_t) index].load(), divisor);
 }
@@ -737,7 +608,7 @@ juce::String TavrelAudioProcessor::getHostValueText (int index) const
         return {};
 
     if (index < HostParameters::numProgramBytes)
-        return getHostTextForValue (index, getEditBufferByte (index));
+        return getHostTextForValue (index, editBufferEdits.getByte (index));
 
     return getHostTextForValue (index, controllerValues[(size_t) index].load());
 }
@@ -798,13 +669,15 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
     {
 
         // A byte outside its range (sent so by the synthesizer) was reported to the host
-        // as the end of the range: the host's echo of that must not change it.
-        const auto current = getEditBufferByte (index);
+        // as the end of the range: the host's echo of that must not change it. A byte that
+        // a waiting program load replaces counts as changed.
+        bool isKnown = true;
+        const auto current = editBufferEdits.getByte (index, isKnown);
 
-        if (value == current || newValue == HostParameters::toNormalised (current, divisor))
+        if (isKnown && (value == current || newValue == HostParameters::toNormalised (current, divisor)))
             return;
 
-        changeEditBuffer (EditOp::make (EditOp::setByte, index, value));
+        editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::setByte, index, value));
         hostReporter.setShownValue (index, value);
 
         const auto nrpn = engine.paramInfo.getNrpnNumber (index);
@@ -870,7 +743,7 @@ void TavrelAudioProcessor::setParameterFromEditor (int index, int value, bool is
     if (! juce::isPositiveAndBelow (index, HostParameters::numProgramBytes))
         return;
 
-    changeEditBuffer (EditOp::make (EditOp::setByte, index, value));
+    editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::setByte, index, value));
     hostReporter.openGesture (index);
     hostReporter.report (index, value);
 
@@ -938,7 +811,7 @@ void TavrelAudioProcessor::setCurrentProgram (int index)
     engine.currentPresetIndex = index;
 
     // The framework may call this on the audio thread: a plain copy, no posting.
-    changeEditBuffer (EditOp::make (EditOp::loadPreset, 0, index));
+    editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::loadPreset, 0, index));
     queueEvent (EventType::editBufferReloaded, 0, 0, 0);
     queueEvent (EventType::currentPresetChosen, 0, 0, 0);
 
@@ -966,10 +839,14 @@ void TavrelAudioProcessor::changeProgramName (int index, const juce::String& new
 
         if (auto* presetBank = engine.getPresetBank())
             presetBank->setProgramName (index, newName);
+
+        // The slot's program replaces the edit buffer and every edit still waiting for it.
+        editBufferEdits.discardWaiting();
     }
 
     engine.currentPresetIndex = index;
     engine.loadCurrentProgram();
+    editBufferEdits.applyWaiting();
 }
 
 //==============================================================================
@@ -1001,7 +878,8 @@ void TavrelAudioProcessor::getPresetBankBlob (juce::MemoryBlock& destData)
 void TavrelAudioProcessor::appendBankState (juce::MemoryBlock& destData, bool withSession)
 {
     // Built from a copy taken one program at a time, so no other thread ever waits on
-    // the bank lock for longer than one program's copy.
+    // the bank lock for longer than one program's copy; edits still waiting are part of it.
+    editBufferEdits.applyWaiting();
     juce::HeapBlock<juce::uint8> slots ((size_t) HostStateBlocks::slotsSize, true);
     HostStateBlocks::Session session;
 
@@ -1069,10 +947,13 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         {
             const juce::ScopedLock sl (engine.getBankLock());
 
+            // Edits still waiting were made before the restore: it replaces them.
+            editBufferEdits.discardWaiting();
+
             if (auto* presetBank = engine.getPresetBank())
                 presetBank->setEditBuffer (session.editBuffer.data(), (int) session.editBuffer.size());
 
-            refreshEditBufferCopy();
+            editBufferEdits.refreshCopy();
         }
 
         const int index = bytes[HostStateBlocks::currentIndexOffset];
@@ -1159,11 +1040,18 @@ void TavrelAudioProcessor::setCurrentProgramStateInformation (const void* data, 
             auto index = engine.currentPresetIndex.load();
             loaded = HostStateBlocks::loadPresetBlob (*presetBank, index, data, sizeInBytes);
             engine.currentPresetIndex = index;
+
+            // Edits still waiting were made before the preset: it replaces them.
+            if (loaded)
+                editBufferEdits.discardWaiting();
         }
     }
 
     if (loaded)
+    {
         engine.loadCurrentProgram();
+        editBufferEdits.applyWaiting();
+    }
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "engine/MidiCntrState.h"
 #include "variant/ControllerProcessing.h"
 #include "ClockMessages.h"
+#include "EditBufferEdits.h"
 #include "HostReporter.h"
 #include "HostStateBlocks.h"
 
@@ -211,41 +212,6 @@ private:
     */
     void selectSynthProgram (int bank, int program, bool sendToSynth) noexcept;
 
-    /** An edit of the edit buffer, as one word: a byte, or a whole program taken from a
-        synthesizer bank mirror or from a preset slot.
-    */
-    struct EditOp
-    {
-        enum Kind : juce::uint32 { setByte = 1, loadSynthProgram = 2, loadPreset = 3 };
-
-        static constexpr juce::uint32 make (Kind kind, int first, int second) noexcept
-        {
-            return (juce::uint32) kind << 24 | (juce::uint32) (first & 0xff) << 8 | (juce::uint32) (second & 0xff);
-        }
-
-        static constexpr juce::uint32 getKind (juce::uint32 op) noexcept   { return op >> 24; }
-        static constexpr int getFirst (juce::uint32 op) noexcept            { return (int) ((op >> 8) & 0xff); }
-        static constexpr int getSecond (juce::uint32 op) noexcept           { return (int) (op & 0xff); }
-    };
-
-    /** Edit-buffer byte 0..255. Any thread; off the message thread it never waits for the
-        bank lock (the copy answers while the lock is taken or edits wait).
-    */
-    int getEditBufferByte (int index) const noexcept;
-
-    /** Applies an edit to the edit buffer: at once on the message thread or when the bank
-        lock is free, otherwise queued for the message thread. Any thread; never waits for
-        the bank lock off the message thread, never allocates.
-    */
-    void changeEditBuffer (juce::uint32 op) noexcept;
-
-    /** Under the bank lock. */
-    void applyEditOp (juce::uint32 op) noexcept;
-    void refreshEditBufferCopy() noexcept;
-
-    /** Applies the queued edits in order. Message thread. */
-    void applyDeferredEdits();
-
     /** The value behind every host parameter now. Message thread. */
     void readCurrentValues (HostReporter::Values& values) const;
 
@@ -308,11 +274,7 @@ private:
     juce::Array<CntrEvent> drainedEvents;
     AudioEventDrain audioEventDrain { *this };
 
-    // Edits of the edit buffer that found the bank lock taken off the message thread, and
-    // the copy of the edit buffer that answers there meanwhile.
-    BoundedWordQueue<juce::uint32, 4096> deferredEdits;
-    juce::Array<juce::uint32> drainedEdits;
-    std::array<std::atomic<juce::uint8>, 256> editBufferCopy {};
+    EditBufferEdits editBufferEdits { engine };
 
     HostReporter hostReporter { *this, engine };
     static constexpr int audioEventDrainMs = 20;

@@ -1,9 +1,12 @@
 #include "AllocationCounter.h"
 #include "ProcessorTestHelpers.h"
+#include "engine/processor/HostParameters.h"
 #include "engine/processor/HostStateBlocks.h"
+#include "sim/SimulatedSynth.h"
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #if JUCE_LINUX
@@ -417,6 +420,154 @@ TEST_F (AudioThreadTest, HostSelectionsControllersAndTransportChangesAllocateNot
     EXPECT_GT (continues, 4);
     EXPECT_GT (programChanges, 100);
     EXPECT_GT (pressures, 100);
+}
+
+/** Another thread that holds the engine's bank lock until told to let go. */
+class BankLockHolder
+{
+public:
+    explicit BankLockHolder (MidiCntrState& engine)
+        : thread ([this, &engine]
+                  {
+                      const juce::ScopedLock sl (engine.getBankLock());
+                      taken = true;
+
+                      while (! released.load())
+                          juce::Thread::sleep (1);
+                  })
+    {
+        while (! taken.load())
+            juce::Thread::sleep (1);
+    }
+
+    ~BankLockHolder()   { release(); }
+
+    void release()
+    {
+        released = true;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> taken { false }, released { false };
+    std::thread thread;
+};
+
+TEST_F (AudioThreadTest, EditsMadeWhileTheBankLockIsTakenAreNeverDropped)
+{
+    SimulatedSynth synth (*driver);
+    const auto& table = engine().paramInfo;
+    synth.setNrpnTargets (nrpnTargets (table));
+
+    // The synthesizer's bank B, program 6 is the engine's mirror of it.
+    const auto selected = engine().getProgramCopy (1, 5);
+    SimulatedSynth::Record record {};
+    std::copy (selected.begin(), selected.end(), record.begin());
+    synth.setProgram (1, 5, record);
+    hostSets (217, 0.5f);
+
+    // 5000 edits of the first 60 bytes, and the latest value of each.
+    std::vector<std::pair<int, int>> edits;
+    std::map<int, int> latest;
+    juce::Random random (21);
+
+    while (edits.size() < 5000)
+    {
+        const auto index = random.nextInt (60);
+        const auto divisor = HostParameters::getDivisor (table, index);
+
+        if (divisor <= 0 || ! nrpnReachesItsByte (table, index))
+            continue;
+
+        edits.push_back ({ index, random.nextInt (divisor + 1) });
+        latest[index] = edits.back().second;
+    }
+
+    std::size_t allocations = 0;
+
+    {
+        BankLockHolder holder (engine());
+
+        // The host's audio thread: the program, then the edits.
+        std::thread audioThread ([&]
+        {
+            ScopedAllocationCount counter;
+            hostSets (184, 5.0f / 127.0f);
+
+            for (const auto& [index, value] : edits)
+                hostSets (index, HostParameters::toNormalised (value, HostParameters::getDivisor (table, index)));
+
+            allocations = counter.getCount();
+        });
+
+        audioThread.join();
+    }
+
+    processor->deliverAudioThreadEvents();
+    ASSERT_TRUE (synth.waitUntilIdle());
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (synth.getCurrentBank(), 1);
+    EXPECT_EQ (synth.getCurrentProgram(), 5);
+
+    const auto synthHolds = synth.getEditBuffer();
+    int bytesOfTheSelectedProgram = 0;
+
+    for (int i = 0; i < 184; ++i)
+    {
+        const auto edited = latest.find (i);
+        const auto expected = edited != latest.end() ? edited->second : (int) selected[i];
+        bytesOfTheSelectedProgram += edited == latest.end() ? 1 : 0;
+
+        EXPECT_EQ (editBufferByte (i), expected) << i;
+
+        if (nrpnReachesItsByte (table, i))
+            EXPECT_EQ ((int) synthHolds[(size_t) i], expected) << i;
+    }
+
+    EXPECT_GT (bytesOfTheSelectedProgram, 0);
+}
+
+TEST_F (AudioThreadTest, AStateRestoredWhileEditsWaitKeepsItsValues)
+{
+    constexpr int byte = 30;
+    const auto divisor = HostParameters::getDivisor (engine().paramInfo, byte);
+    hostSets (byte, HostParameters::toNormalised (24, divisor));
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    struct Case { const char* name; std::function<void()> restore; };
+
+    const Case cases[] = {
+        { "project state", [&] { processor->setStateInformation (state.getData(), (int) state.getSize()); } },
+        { "preset", [&]
+          {
+              juce::MemoryBlock preset;
+              TavrelAudioProcessor::appendStringToBlock (TavrelAudioProcessor::getPresetHeader(), preset);
+              preset.append (static_cast<const juce::uint8*> (state.getData()) + HostStateBlocks::currentProgramOffset,
+                             (size_t) HostStateBlocks::programSize);
+              processor->setCurrentProgramStateInformation (preset.getData(), (int) preset.getSize());
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        {
+            BankLockHolder holder (engine());
+            std::thread audioThread ([&] { hostSets (byte, 1.0f); });
+            audioThread.join();
+        }
+
+        c.restore();
+        processor->deliverAudioThreadEvents();
+        EXPECT_EQ (editBufferByte (byte), 24);
+        EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (24, divisor));
+    }
 }
 
 /** An engine listener that notes the threads it is called on. */

@@ -87,6 +87,26 @@ namespace ProcessorTest
         return values;
     }
 
+    /** The program byte each NRPN number changes, as the engine's tables map an incoming
+        NRPN: the synthesizer's own map, for SimulatedSynth::setNrpnTargets.
+    */
+    inline std::vector<int> nrpnTargets (const ParamInfoTable& table)
+    {
+        std::vector<int> targets;
+
+        for (int number = 0; number < ParamInfoTable::numNrpns; ++number)
+            targets.push_back (table.getProgramByteForNrpn (number));
+
+        return targets;
+    }
+
+    /** Whether the NRPN of a program byte lands on that byte on the synthesizer. */
+    inline bool nrpnReachesItsByte (const ParamInfoTable& table, int byte)
+    {
+        const auto number = table.getNrpnNumber (byte);
+        return number >= 0 && table.getProgramByteForNrpn (number) == byte;
+    }
+
     /** The test's processor with its driver, prepared and playing blocks. */
     class Fixture : public ::testing::Test
     {

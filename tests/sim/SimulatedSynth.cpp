@@ -108,10 +108,10 @@ void SimulatedSynth::fillWithTestPrograms (juce::uint32 seed)
     editBuffer = filled[0];
 }
 
-void SimulatedSynth::setProgramParameterNumbers (const std::vector<int>& numbers)
+void SimulatedSynth::setNrpnTargets (const std::vector<int>& targets)
 {
     const std::lock_guard<std::mutex> sl (lock);
-    nrpnOfByte = numbers;
+    byteOfNrpn = targets;
 }
 
 void SimulatedSynth::setReceiveChannel (int channel)   { const std::lock_guard<std::mutex> sl (lock); receiveChannel = juce::jlimit (0, 16, channel); }
@@ -424,9 +424,13 @@ void SimulatedSynth::receive (const juce::MidiMessage& message)
                     const int full = reg6 * 128 + value;
                     appliedNrpns.push_back ({ number, full });
 
-                    for (size_t byte = 0; byte < nrpnOfByte.size() && byte < editBuffer.size(); ++byte)
-                        if (nrpnOfByte[byte] == number)
-                            editBuffer[byte] = (juce::uint8) full;
+                    if (juce::isPositiveAndBelow (number, (int) byteOfNrpn.size()))
+                    {
+                        const auto byte = byteOfNrpn[(size_t) number];
+
+                        if (juce::isPositiveAndBelow (byte, (int) editBuffer.size()))
+                            editBuffer[(size_t) byte] = (juce::uint8) full;
+                    }
 
                     for (auto& entry : globalNrpns)
                         if (entry[0] == number)

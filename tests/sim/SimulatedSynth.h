@@ -77,11 +77,11 @@ public:
     /** One pseudo-random record named name. */
     static Record makeTestRecord (juce::Random& random, const juce::String& name);
 
-    /** The NRPN number of each program byte (the vector's index is the byte). Once given,
-        an NRPN that names a byte writes its value into the edit buffer, as the synthesizer
-        applies an edit to the sound being played.
+    /** The program byte each NRPN number changes (the vector's index is the number; -1 for
+        none). Once given, an NRPN that names a byte writes its value into the edit buffer,
+        as the synthesizer applies an edit to the sound being played.
     */
-    void setProgramParameterNumbers (const std::vector<int>& nrpnOfByte);
+    void setNrpnTargets (const std::vector<int>& byteOfNrpn);
 
     /** 0: listen on every channel (the default); 1..16: only that channel. */
     void setReceiveChannel (int channel);
@@ -218,7 +218,7 @@ private:
     std::vector<Outgoing> outgoing;
     bool busy = false;
 
-    std::vector<int> nrpnOfByte;
+    std::vector<int> byteOfNrpn;
     std::array<bool, 128> sounding {};
     std::array<int, 128> controllers, polyPressures;
     int pitchBend = -1, channelPressure = -1;

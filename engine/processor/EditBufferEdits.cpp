@@ -1,0 +1,194 @@
+#include "EditBufferEdits.h"
+
+#include "engine/MidiCntrState.h"
+
+namespace
+{
+bool isOnMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+} // namespace
+
+EditBufferEdits::EditBufferEdits (MidiCntrState& engineToUse) noexcept
+    : engine (engineToUse)
+{
+    waitingEdits.bytes.fill (-1);
+}
+
+void EditBufferEdits::apply (juce::uint32 edit) noexcept
+{
+    auto& lock = engine.getBankLock();
+
+    if (isOnMessageThread())
+    {
+        const juce::ScopedLock sl (lock);
+        applyWaitingLocked();
+        applyToBuffer (edit);
+        refreshCopy();
+        return;
+    }
+
+    // Never wait for the bank lock here: the audio thread may be calling.
+    if (! lock.tryEnter())
+    {
+        wait (edit);
+        return;
+    }
+
+    // What waits is older than this edit, so it goes first.
+    const bool appliedWaiting = applyWaitingLocked();
+    applyToBuffer (edit);
+
+    if (appliedWaiting || Edit::getKind (edit) != Edit::setByte)
+        refreshCopy();
+    else
+        copy[(size_t) Edit::getFirst (edit)] = (juce::uint8) Edit::getSecond (edit);
+
+    lock.exit();
+}
+
+void EditBufferEdits::applyWaiting() noexcept
+{
+    const juce::ScopedLock sl (engine.getBankLock());
+    applyWaitingLocked();
+
+    // Also picks up what the engine wrote into the edit buffer itself.
+    refreshCopy();
+}
+
+void EditBufferEdits::discardWaiting() noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (waitingLock);
+    waitingEdits.load = 0;
+    waitingEdits.bytes.fill (-1);
+    waiting = false;
+}
+
+void EditBufferEdits::wait (juce::uint32 edit) noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (waitingLock);
+
+    if (Edit::getKind (edit) == Edit::setByte)
+    {
+        const auto index = (size_t) Edit::getFirst (edit);
+        waitingEdits.bytes[index] = (juce::int16) Edit::getSecond (edit);
+        copy[index] = (juce::uint8) Edit::getSecond (edit);
+    }
+    else
+    {
+        waitingEdits.load = edit;
+        waitingEdits.bytes.fill (-1);
+    }
+
+    waiting = true;
+}
+
+bool EditBufferEdits::applyWaitingLocked() noexcept
+{
+    if (! waiting.load())
+        return false;
+
+    Waiting taken;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (waitingLock);
+        taken = waitingEdits;
+        waitingEdits.load = 0;
+        waitingEdits.bytes.fill (-1);
+        waiting = false;
+    }
+
+    if (taken.load != 0)
+        applyToBuffer (taken.load);
+
+    for (size_t i = 0; i < taken.bytes.size(); ++i)
+        if (taken.bytes[i] >= 0)
+            applyToBuffer (Edit::make (Edit::setByte, (int) i, taken.bytes[i]));
+
+    return true;
+}
+
+void EditBufferEdits::applyToBuffer (juce::uint32 edit) noexcept
+{
+    auto* presetBank = engine.getPresetBank();
+
+    if (presetBank == nullptr)
+        return;
+
+    const auto first = Edit::getFirst (edit), second = Edit::getSecond (edit);
+
+    switch (Edit::getKind (edit))
+    {
+        case Edit::setByte:
+            presetBank->setEditBufferByte (first, (juce::uint8) second);
+            break;
+
+        case Edit::loadSynthProgram:
+        case Edit::loadPreset:
+        {
+            auto* source = Edit::getKind (edit) == Edit::loadPreset ? presetBank : engine.getBank (first);
+
+            if (source == nullptr)
+                break;
+
+            const auto offset = second * numBytes;
+            const auto available = juce::jlimit (0, numBytes, source->bankData.size() - offset);
+            presetBank->setEditBuffer (available > 0 ? source->bankData.begin() + offset : nullptr, available);
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void EditBufferEdits::refreshCopy() noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (waitingLock);
+
+    for (int i = 0; i < numBytes; ++i)
+    {
+        const auto waitingValue = waitingEdits.bytes[(size_t) i];
+        copy[(size_t) i] = (juce::uint8) (waitingValue >= 0 ? waitingValue : readBufferLocked (i));
+    }
+}
+
+int EditBufferEdits::readBufferLocked (int index) const noexcept
+{
+    auto* presetBank = engine.getPresetBank();
+    return presetBank != nullptr ? (int) presetBank->getEditBufferByte (index) : 0;
+}
+
+int EditBufferEdits::getByte (int index) const noexcept
+{
+    bool isKnown = true;
+    return getByte (index, isKnown);
+}
+
+int EditBufferEdits::getByte (int index, bool& isKnown) const noexcept
+{
+    isKnown = true;
+
+    if (! juce::isPositiveAndBelow (index, numBytes))
+        return 0;
+
+    if (waiting.load())
+    {
+        const juce::SpinLock::ScopedLockType sl (waitingLock);
+        isKnown = waitingEdits.load == 0 || waitingEdits.bytes[(size_t) index] >= 0;
+        return copy[(size_t) index].load();
+    }
+
+    auto& lock = engine.getBankLock();
+
+    // Off the message thread the bank lock is only tried: another thread may hold it for long.
+    if (isOnMessageThread())
+        lock.enter();
+    else if (! lock.tryEnter())
+        return copy[(size_t) index].load();
+
+    const auto value = readBufferLocked (index);
+    lock.exit();
+    return value;
+}
