@@ -254,6 +254,9 @@ void TavrelAudioProcessor::releaseResources()
 
 void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (! isNonRealtime())
+        sendWhatTheRenderHeldBack();
+
     if (controllerProcessing != nullptr)
     {
         controllerProcessing->processBlock (buffer, midi, getTotalNumInputChannels());
@@ -297,6 +300,9 @@ void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 void TavrelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (! isNonRealtime())
+        sendWhatTheRenderHeldBack();
+
     if (controllerProcessing != nullptr)
     {
         controllerProcessing->processBlockBypassed (buffer, midi, getTotalNumInputChannels());
@@ -561,15 +567,65 @@ void TavrelAudioProcessor::selectSynthProgram (int bank, int program, bool sendT
     editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::loadSynthProgram, bank, program));
     queueEvent (EventType::editBufferReloaded, 0, 0, 0);
 
-    if (! sendToSynth)
-        return;
+    if (sendToSynth)
+        sendSelection (bank, program);
+    else
+        unsentRenderChanges.holdSelection (HostParameters::numProgramBytes);
+}
 
+void TavrelAudioProcessor::sendSelection (int bank, int program) noexcept
+{
     auto& ports = engine.getPorts();
     const auto channel = engine.getMidiChannel();
     ports.sendController (channel, 32, bank);
 
     if (ports.isOutputOpen())
         ports.sendMessageNow (juce::MidiMessage (MIDI_PORTS_Control::makeStatus (0xc0, channel), program & 0x7f));
+}
+
+void TavrelAudioProcessor::sendControllerValue (int index, int value) noexcept
+{
+    using namespace HostParameterIndex;
+
+    if (index < firstAftertouch)
+        engine.getPorts().sendController (engine.getMidiChannel(), index - firstController, value);
+    else if (index < pitchBend)
+        sendAftertouchOrPressure (0xa0, index - firstAftertouch, value);
+    else if (index == pitchBend)
+        engine.getPorts().sendPitchBend (engine.getMidiChannel(), value);
+    else
+        sendAftertouchOrPressure (0xd0, value, -1);
+}
+
+void TavrelAudioProcessor::sendWhatTheRenderHeldBack() noexcept
+{
+    using namespace HostParameterIndex;
+
+    if (! unsentRenderChanges.takeAny())
+        return;
+
+    // The selection first: the synthesizer loads the whole program, then takes the edits.
+    if (unsentRenderChanges.takeSelection())
+        sendSelection (engine.synthBank.load(), engine.synthProgram.load());
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        const auto before = unsentRenderChanges.take (index);
+
+        if (before == UnsentRenderChanges::notHeld)
+            continue;
+
+        const auto value = index < numProgramBytes ? editBufferEdits.getByte (index)
+                                                   : controllerValues[(size_t) index].load();
+
+        if (value == before)
+            continue;
+
+        if (index < numProgramBytes)
+            engine.sendNrpnCached (engine.paramInfo.getNrpnNumber (index), value, getMidiDelayMs(), engine.sampleRate.load());
+        else
+            sendControllerValue (index, value);
+    }
 }
 
 void TavrelAudioProcessor::sendAftertouchOrPressure (int status, int firstData, int secondData)
@@ -683,19 +739,25 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
         const auto nrpn = engine.paramInfo.getNrpnNumber (index);
 
         if (nrpn >= 0 && mayReachSynth())
+        {
             engine.sendNrpnCached (nrpn, value, getMidiDelayMs(), engine.sampleRate.load());
+            unsentRenderChanges.forget (index);
+        }
+        else if (nrpn >= 0)
+        {
+            unsentRenderChanges.hold (index, isKnown ? current : UnsentRenderChanges::unknownValue);
+        }
 
         queueEvent (EventType::programByteChanged, 0, index, value);
     }
     else
     {
-        if (controllerValues[(size_t) index].exchange (value) == value)
+        const auto previous = controllerValues[(size_t) index].exchange (value);
+
+        if (previous == value)
             return;
 
         hostReporter.setShownValue (index, value);
-
-        auto& ports = engine.getPorts();
-        const auto channel = engine.getMidiChannel();
 
         if (index == program)
         {
@@ -705,32 +767,24 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
         {
             engine.synthBank = value;
         }
-        else if (! mayReachSynth())
+        else
         {
+            if (mayReachSynth())
+            {
+                sendControllerValue (index, value);
+                unsentRenderChanges.forget (index);
+            }
+            else
+            {
+                unsentRenderChanges.hold (index, previous);
+            }
+
+            const auto channel = engine.getMidiChannel();
+
             if (index == modWheel)
                 queueEvent (EventType::controller, channel, 1, value);
             else if (index == pitchBend)
                 queueEvent (EventType::pitchBend, channel, 0, value / 128);
-        }
-        else if (index < firstAftertouch)
-        {
-            ports.sendController (channel, index - firstController, value);
-
-            if (index == modWheel)
-                queueEvent (EventType::controller, channel, 1, value);
-        }
-        else if (index < pitchBend)
-        {
-            sendAftertouchOrPressure (0xa0, index - firstAftertouch, value);
-        }
-        else if (index == pitchBend)
-        {
-            ports.sendPitchBend (channel, value);
-            queueEvent (EventType::pitchBend, channel, 0, value / 128);
-        }
-        else
-        {
-            sendAftertouchOrPressure (0xd0, value, -1);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "EditBufferEdits.h"
 #include "HostReporter.h"
 #include "HostStateBlocks.h"
+#include "UnsentRenderChanges.h"
 
 #include <array>
 #include <atomic>
@@ -212,6 +213,18 @@ private:
     */
     void selectSynthProgram (int bank, int program, bool sendToSynth) noexcept;
 
+    /** Bank select and program change to the synthesizer, at once. Any thread. */
+    void sendSelection (int bank, int program) noexcept;
+
+    /** The message of a controller, aftertouch, pitch bend or pressure parameter, at once. Any thread. */
+    void sendControllerValue (int index, int value) noexcept;
+
+    /** Once real time resumes after an offline render: the selection and every value the
+        render changed that differs from what the synthesizer last received, once each
+        (program bytes with the MIDI delay). Audio thread.
+    */
+    void sendWhatTheRenderHeldBack() noexcept;
+
     /** The value behind every host parameter now. Message thread. */
     void readCurrentValues (HostReporter::Values& values) const;
 
@@ -275,6 +288,7 @@ private:
     AudioEventDrain audioEventDrain { *this };
 
     EditBufferEdits editBufferEdits { engine };
+    UnsentRenderChanges unsentRenderChanges;
 
     HostReporter hostReporter { *this, engine };
     static constexpr int audioEventDrainMs = 20;

@@ -228,6 +228,131 @@ TEST_F (HostParameterTest, ProgramAndBankSelectTheSynthesizersProgram)
     EXPECT_NE (std::find (events.begin(), events.end(), CntrEventWord::make (EventType::editBufferReloaded, 0, 0, 0)), events.end());
 }
 
+TEST_F (HostParameterTest, AfterAnOfflineRenderTheSynthesizerGetsEachValueTheRenderChangedOnce)
+{
+    using namespace HostParameterIndex;
+
+    // A value of -1 automates a byte away from its value and back: nothing to send.
+    struct Automation { int index, value; };
+    struct Case { const char* name; bool controllerBuild; std::vector<Automation> automation; };
+
+    const std::vector<Automation> valuesAndControllers {
+        { 20, 164 }, { 21, -1 }, { pitchBend, 12000 }, { modWheel, 90 }, { firstAftertouch + 60, 100 }, { channelPressure, 33 }
+    };
+    const std::vector<Automation> selectionThenValues { { 20, 3 }, { bank, 1 }, { program, 5 }, { 22, 7 }, { pitchBend, 100 } };
+
+    const Case cases[] = {
+        { "instrument, values and controllers", false, valuesAndControllers },
+        { "instrument, a selection, then values", false, selectionThenValues },
+        { "controller build, values and controllers", true, valuesAndControllers },
+        { "controller build, a selection, then values", true, selectionThenValues },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        createProcessor (c.controllerBuild);
+        engine().delayMode = 402;
+        prepare (96000.0, 512);
+
+        const auto& table = engine().paramInfo;
+        SimulatedSynth synth (*driver);
+        synth.setNrpnTargets (nrpnTargets (table));
+
+        // The synthesizer holds what the plug-in shows.
+        SimulatedSynth::Record record {};
+
+        for (int i = 0; i < numProgramBytes; ++i)
+            record[(size_t) i] = (juce::uint8) editBufferByte (i);
+
+        synth.setEditBuffer (record);
+        const auto slot = engine().getProgramCopy (1, 5);
+        std::copy (slot.begin(), slot.end(), record.begin());
+        synth.setProgram (1, 5, record);
+
+        auto set = [&] (int index, int value)
+        {
+            hostSets (index, HostParameters::toNormalised (value, HostParameters::getDivisor (table, index)));
+        };
+
+        processor->setNonRealtime (true);
+        driver->clearSent();
+
+        std::thread render ([&]
+        {
+            for (const auto& a : c.automation)
+            {
+                if (a.value >= 0)
+                {
+                    set (a.index, a.value);
+                }
+                else
+                {
+                    const auto before = editBufferByte (a.index);
+                    set (a.index, (before + 1) % (HostParameters::getDivisor (table, a.index) + 1));
+                    runBlock (512);
+                    set (a.index, before);
+                }
+
+                runBlock (512);
+            }
+        });
+
+        render.join();
+        EXPECT_TRUE (driver->getSentMessages().empty());
+
+        processor->setNonRealtime (false);
+        const auto resumedMs = juce::Time::getMillisecondCounterHiRes();
+
+        for (int block = 0; block < 3; ++block)
+            runBlock (512);
+
+        processor->deliverAudioThreadEvents();
+        ASSERT_TRUE (synth.waitUntilIdle());
+
+        const auto sent = driver->getSentMessages();
+
+        // Program bytes with the MIDI delay (the controller build has none).
+        if (! c.controllerBuild)
+            for (const auto& message : sent)
+                if (message.message.isController() && message.message.getControllerNumber() == 99)
+                    EXPECT_GE (message.dueMs, resumedMs + processor->getMidiDelayMs());
+
+        const auto holds = synth.getEditBuffer();
+
+        for (int i = 0; i < numProgramBytes; ++i)
+            if (nrpnReachesItsByte (table, i))
+                EXPECT_EQ ((int) holds[(size_t) i], editBufferByte (i)) << i;
+
+        // A byte once at most; one that came back to its value not at all.
+        const auto applied = nrpnApplications (sent);
+
+        for (const auto& a : c.automation)
+        {
+            if (a.index < numProgramBytes)
+            {
+                const auto number = table.getNrpnNumber (a.index);
+                const auto times = std::count_if (applied.begin(), applied.end(), [number] (auto& n) { return n.first == number; });
+                EXPECT_LE (times, a.value >= 0 ? 1 : 0) << a.index;
+            }
+        }
+
+        EXPECT_EQ (synth.getPitchBend(), processor->getControllerValue (pitchBend));
+
+        if (c.automation.size() == valuesAndControllers.size())
+        {
+            EXPECT_EQ (synth.getController (1), processor->getControllerValue (modWheel));
+            EXPECT_EQ (synth.getPolyPressure (60), processor->getControllerValue (firstAftertouch + 60));
+            EXPECT_EQ (synth.getChannelPressure(), processor->getControllerValue (channelPressure));
+        }
+        else
+        {
+            EXPECT_EQ (synth.getCurrentBank(), 1);
+            EXPECT_EQ (synth.getCurrentProgram(), 5);
+        }
+    }
+}
+
 TEST_F (HostParameterTest, ControllerParametersSendTheirMessages)
 {
     struct Case { int index; float normalised; Bytes bytes; CntrEvent event; };
