@@ -8,6 +8,7 @@
 #include "EditBufferEdits.h"
 #include "HostReporter.h"
 #include "HostStateBlocks.h"
+#include "ProcessorState.h"
 #include "UnsentRenderChanges.h"
 
 #include <array>
@@ -254,12 +255,6 @@ private:
     bool mayReachSynth() const noexcept;
     void updateHostPosition();
 
-    /** Copies of the preset slots and the edit buffer, each taken under the bank lock for
-        one program's copy at most. False when there is no preset bank. Message thread.
-    */
-    bool copyPresetSlots (juce::uint8* dest) const;
-    void appendBankState (juce::MemoryBlock& destData, bool withSession);
-    bool copyEditBuffer (HostStateBlocks::Program& dest) const;
 
     const bool controllerBuild;
 
@@ -289,6 +284,7 @@ private:
 
     EditBufferEdits editBufferEdits { engine };
     UnsentRenderChanges unsentRenderChanges;
+    ProcessorState processorState { engine, editBufferEdits, controllerValues };
 
     HostReporter hostReporter { *this, engine };
     static constexpr int audioEventDrainMs = 20;
