@@ -427,6 +427,34 @@ void MidiCntrState::requestProgramDump (int type, int bank, int program)
     }
 }
 
+bool MidiCntrState::startBankReceive (int bank)
+{
+    if (! juce::isPositiveAndBelow (bank, banks.size()))
+        return false;
+
+    bankReceiving = true;
+    requestBankProgram (bank, 0);
+    return midiPorts->isOutputOpen();
+}
+
+void MidiCntrState::requestBankProgram (int bank, int program)
+{
+    awaitedBankRequestMs = juce::Time::getMillisecondCounter();
+    awaitedBankRequest = bank * ProgramRecord::numSlots + program;
+    requestProgramDump (5, bank, program);
+}
+
+bool MidiCntrState::takeBankRequestAnswer (int bank, int program)
+{
+    auto expected = bank * ProgramRecord::numSlots + program;
+
+    if (! awaitedBankRequest.compare_exchange_strong (expected, -1))
+        return false;
+
+    // Wrap-safe: the counter's difference is what counts.
+    return juce::Time::getMillisecondCounter() - awaitedBankRequestMs.load() < bankReplyWindowMs;
+}
+
 void MidiCntrState::setEditBufferByte (int pos, int value)
 {
     if (! juce::isPositiveAndBelow (pos, recordSize))

@@ -177,6 +177,17 @@ public:
     /** Type 5: F0 01 25 05 bank program F7; type 6: F0 01 25 06 F7; other types nothing. */
     void requestProgramDump (int type, int bank, int program);
 
+    /** Starts a bank receive: sets bankReceiving and requests program 0 of bank (0..2).
+        Returns false when no output port is open (the request goes nowhere). The answer
+        to a request that the receive makes is dropped when it arrives after the receive
+        was cancelled, within bankReplyWindowMs of the request: it is not the user's.
+        Message thread.
+    */
+    bool startBankReceive (int bank);
+
+    /** How long after a bank receive's request its late answer is still recognised. */
+    static constexpr juce::uint32 bankReplyWindowMs = 2000;
+
     /** Edit-buffer byte pos (0..255) := value & FF; nothing sent or posted. Any thread. */
     void setEditBufferByte (int pos, int value);
 
@@ -412,6 +423,15 @@ private:
     void initialise();
     void openSavedPort (bool isInput);
     void applyNrpn();
+
+    /** Requests a program for the bank receive and remembers the request. */
+    void requestBankProgram (int bank, int program);
+
+    /** True when bank and program answer the bank receive's last request, sent no longer
+        than bankReplyWindowMs ago; that request then counts as answered.
+    */
+    bool takeBankRequestAnswer (int bank, int program);
+
     void collectSysex (const juce::MidiMessage& message);
     void handleGlobalDump (const juce::uint8* data, int length);
     void saveSettingsLocked();
@@ -443,6 +463,10 @@ private:
     // The engine's files: how they are opened, and which could not be read at start-up.
     std::function<std::unique_ptr<juce::InputStream> (const juce::File&)> openFileForReading;
     std::atomic<bool> settingsFileUnread { false }, bankDataFileUnread { false }, unreadFileNoticeTaken { false };
+
+    // The bank receive's unanswered request (bank * 128 + program, -1 none) and when it left.
+    std::atomic<int> awaitedBankRequest { -1 };
+    std::atomic<juce::uint32> awaitedBankRequestMs { 0 };
 
     mutable juce::CriticalSection bankLock;
     juce::OwnedArray<Bank_Program> banks;

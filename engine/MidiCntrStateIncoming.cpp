@@ -357,6 +357,8 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
     if (! juce::isPositiveAndBelow (bank, banks.size()) || ! juce::isPositiveAndBelow (program, ProgramRecord::numSlots))
         return;
 
+    const bool answersBankRequest = takeBankRequestAnswer (bank, program);
+
     if (bankReceiving.load())
     {
         {
@@ -368,11 +370,11 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
 
         if (program <= 126)
         {
-            requestProgramDump (5, bank, program + 1);
+            requestBankProgram (bank, program + 1);
         }
         else if (transferMode.load() == TransferMode::receiveAllBanks && bank != 2)
         {
-            requestProgramDump (5, bank + 1, 0);
+            requestBankProgram (bank + 1, 0);
         }
         else
         {
@@ -382,6 +384,10 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
 
         return;
     }
+
+    // The late answer to a cancelled receive's request: the user asked for no program.
+    if (answersBankRequest)
+        return;
 
     synthBank = bank;
     synthProgram = program;

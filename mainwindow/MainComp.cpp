@@ -4,6 +4,7 @@
 #include "controls/EditorPanel.h"
 #include "controls/FlashPanel.h"
 #include "controls/LCD_Comp.h"
+#include "controls/ProgBar.h"
 #include "controls/QonsCont.h"
 #include "controls/QonsLabel.h"
 #include "engine/MidiCntrState.h"
@@ -148,11 +149,6 @@ void MainComp::initComponents()
 
     engine.addStateListener (this);
 
-    // A transfer the previous editor left running is over: its overlay is gone.
-    engine.transferBusy = false;
-    engine.bankReceiving = false;
-    engine.transferMode = TransferMode::idle;
-
     buildBankPage();
 
     editorPanel = std::make_unique<EditorPanel> (*processor);
@@ -192,6 +188,14 @@ void MainComp::initComponents()
 
     engine.requestGlobalDump();
     showUnreadFileNotice();
+
+    // A transfer that a closed editor left running comes back behind its overlay once
+    // this component has its size; its progress and end may wait in the event list.
+    if (engine.transferBusy.load())
+    {
+        transferResumePending = true;
+        triggerAsyncUpdate();
+    }
 }
 
 //==============================================================================
@@ -370,8 +374,21 @@ void MainComp::stateChangedSecondary()
 {
 }
 
+void MainComp::parentHierarchyChanged()
+{
+    if (transferOverlay != nullptr)
+        triggerAsyncUpdate();
+}
+
 void MainComp::handleAsyncUpdate()
 {
+    if (std::exchange (transferResumePending, false))
+        resumeTransfer();
+
+    // A window or peer that came after the overlay ended its modal state: it takes it back.
+    if (transferOverlay != nullptr && ! transferOverlay->isCurrentlyModal (false))
+        transferOverlay->enterModalState (true);
+
     const auto words = getEngine().eventList.takeAll();
 
     for (auto word : words)

@@ -141,6 +141,7 @@ public:
 
     //==============================================================================
     void resized() override;
+    void parentHierarchyChanged() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void midiCntrStateChanged (MidiCntrState* engine) override;
     void handleAsyncUpdate() override;
@@ -227,7 +228,9 @@ private:
     void showPresetsMenu();                                     // code 201
     void showBankFileMenu();                                    // code 890
     void showBankMidiMenu();                                    // code 891
-    void showBankInPage (int bank);
+    void resumeTransfer();                                      // one left by a closed editor
+    void showTransferOverlay();
+    void watchTransferAnswers();
     void checkTransferAnswers();
     bool writeProgramToSynth (int bank, int slot, int category, const juce::String& name);
     void saveProgramFile (int bank, int slot);                  // row menu, MainCompBankFiles.cpp
@@ -301,6 +304,7 @@ private:
     // Bank transfers: noticing a synthesizer that does not answer (MainCompBank.cpp)
     std::unique_ptr<juce::Timer> transferWatch;
     juce::uint32 lastTransferProgressMs = 0;
+    bool transferResumePending = false;
     juce::String statusBeforeTransferWarning;
 
     // Sequencer page and keyboard drawer (kept)

@@ -167,12 +167,6 @@ void MainComp::refillBankList()
     list.fillList (list.listMode, list.listArg);
 }
 
-void MainComp::showBankInPage (int bank)
-{
-    if (bankPage != nullptr && isBank (bank))
-        bankPage->programList.fillList (0, bank);
-}
-
 //==============================================================================
 // Bank commands
 
@@ -252,8 +246,9 @@ void MainComp::showPresetsMenu()
     if (bankPage == nullptr || bankPage->programList.listMode != 0)
         return;
 
+    // The bank the page shows: a bank-wide command changes nothing the user does not see.
     auto& engine = getEngine();
-    const auto bank = juce::jlimit (0, numBanks - 1, engine.synthBank.load());
+    const auto bank = juce::jlimit (0, numBanks - 1, bankPage->programList.listArg);
 
     juce::PopupMenu factory;
 
@@ -288,7 +283,7 @@ void MainComp::showPresetsMenu()
         }
     }
 
-    showBankInPage (bank);
+    refillBankList();
 }
 
 void MainComp::showBankFileMenu()
@@ -366,33 +361,14 @@ void MainComp::startTransfer (int mode, int bank)
         return;
 
     auto& engine = getEngine();
-
-    transferOverlay.reset (new ProgBar (getWidth(), getHeight()));
-    addAndMakeVisible (*transferOverlay);
-
     engine.transferBusy = true;
     engine.transferMode = mode;
 
-    transferOverlay->setAlwaysOnTop (true);
-    transferOverlay->cancelButton->addChangeListener (this);
-    transferOverlay->enterModalState (true);
+    // The page stays on the current bank: what it shows and the current bank stay one.
+    showTransferOverlay();
 
-    showBankInPage (bank);
-    statusBeforeTransferWarning = topBar->getStatusLine().text;
-    lastTransferProgressMs = juce::Time::getMillisecondCounter();
-
-    bool started = false;
-
-    if (isReceive)
-    {
-        engine.bankReceiving = true;
-        started = engine.getPorts().isOutputOpen();
-        engine.requestProgramDump (5, bank, 0);
-    }
-    else
-    {
-        started = engine.startBankTransmit (bank, mode == TransferMode::transmitAllBanks);
-    }
+    const auto started = isReceive ? engine.startBankReceive (bank)
+                                   : engine.startBankTransmit (bank, mode == TransferMode::transmitAllBanks);
 
     // Without a way out nothing can happen: the overlay waits for CANCEL and says why.
     if (! started)
@@ -402,7 +378,47 @@ void MainComp::startTransfer (int mode, int bank)
     }
 
     if (isReceive)
-        transferWatch = std::make_unique<RepeatingCall> (transferWatchIntervalMs, [this] { checkTransferAnswers(); });
+        watchTransferAnswers();
+}
+
+void MainComp::resumeTransfer()
+{
+    auto& engine = getEngine();
+
+    if (! engine.transferBusy.load() || transferOverlay != nullptr)
+        return;
+
+    const auto isReceive = engine.bankReceiving.load();
+
+    // A transmission that no longer runs ended while no editor was open, or never started.
+    if (! isReceive && ! engine.isTransmittingBank())
+    {
+        endTransfer();
+        return;
+    }
+
+    showTransferOverlay();
+
+    if (isReceive)
+        watchTransferAnswers();
+}
+
+void MainComp::showTransferOverlay()
+{
+    transferOverlay.reset (new ProgBar (getWidth(), getHeight()));
+    addAndMakeVisible (*transferOverlay);
+
+    transferOverlay->setAlwaysOnTop (true);
+    transferOverlay->cancelButton->addChangeListener (this);
+    transferOverlay->enterModalState (true);
+
+    statusBeforeTransferWarning = topBar->getStatusLine().text;
+    lastTransferProgressMs = juce::Time::getMillisecondCounter();
+}
+
+void MainComp::watchTransferAnswers()
+{
+    transferWatch = std::make_unique<RepeatingCall> (transferWatchIntervalMs, [this] { checkTransferAnswers(); });
 }
 
 void MainComp::checkTransferAnswers()

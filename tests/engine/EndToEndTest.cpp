@@ -124,6 +124,46 @@ TEST_F (EndToEndTest, ASilentSynthesizerLeavesTheReceiveWaiting)
     EXPECT_TRUE (takeEvents (*engine).empty());
 }
 
+TEST_F (EndToEndTest, ACancelledReceivesLateAnswerIsDroppedAndWhatIsAskedForAfterwardsIsTaken)
+{
+    engine->selectProgram (0, 5, false, false);
+    const auto editBuffer = engine->getEditBufferCopy();
+
+    // Every answer comes late, so a request is on its way when the receive is cancelled.
+    synth->setReplyDelayMs (30);
+    engine->transferBusy = true;
+    engine->transferMode = TransferMode::receiveOneBank;
+    ASSERT_TRUE (engine->startBankReceive (1));
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (requestsReceived().size() < 3 && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (1);
+
+    // CANCEL, as the editor does it.
+    engine->transferBusy = false;
+    engine->bankReceiving = false;
+    engine->transferMode = TransferMode::idle;
+    settle();
+
+    const auto requests = requestsReceived();
+    ASSERT_GE (requests.size(), 3u);
+    EXPECT_EQ (engine->getEditBufferCopy(), editBuffer);
+    EXPECT_EQ (engine->synthBank.load(), 0);
+    EXPECT_EQ (engine->synthProgram.load(), 5);
+
+    // The same program asked for again is an ordinary answer.
+    const auto lastAsked = (int) requests.back()[5];
+    synth->setReplyDelayMs (0);
+    engine->requestProgramDump (5, 1, lastAsked);
+    settle();
+
+    EXPECT_EQ (requestsReceived().size(), requests.size() + 1) << "the chain of requests stopped";
+    EXPECT_EQ (engine->getEditBufferCopy(), arrayOf (synth->getProgram (1, lastAsked)));
+    EXPECT_EQ (engine->synthBank.load(), 1);
+    EXPECT_EQ (engine->synthProgram.load(), lastAsked);
+}
+
 TEST_F (EndToEndTest, AnAnswerWithAnotherProgramIsStoredWhereItSays)
 {
     synth->setAnswerWithProgram (0, 40);

@@ -102,7 +102,7 @@ TEST_F (BankFileTest, ASavedBankLoadsIntoAnotherBankByteForByte)
     fileMenu (102);
 
     EXPECT_EQ (bank (2), bank (0));
-    EXPECT_EQ (page->programList.listArg, 2) << "the page shows the bank it loaded";
+    EXPECT_EQ (page->programList.listArg, engine().synthBank.load()) << "the page stays on the current bank";
 }
 
 TEST_F (BankFileTest, AShortBankFileChangesOnlyItsSlots)
@@ -201,4 +201,108 @@ TEST_F (BankFileTest, CancelledDialogsUnreadableFilesAndFailedWritesChangeNothin
 
     EXPECT_EQ ((std::vector<std::vector<Bytes>> { bank (0), bank (1), bank (2) }), banks);
     EXPECT_EQ (existing.loadFileAsString(), "old content");
+}
+
+TEST_F (BankFileTest, BankWideCommandsChangeOnlyTheShownBankWhicheverWayItCameToBeShown)
+{
+    juce::MemoryBlock threeDumps;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto record = engine().getProgramCopy (1, 60 + i);
+        const auto dump = ProgramRecord::createProgramDump (record.getRawDataPointer(), 1, 60 + i);
+        threeDumps.append (dump.getData(), dump.getSize());
+    }
+
+    const auto bankFile = folder.getChildFile ("three.m_b");
+    ASSERT_TRUE (bankFile.replaceWithData (threeDumps.getData(), threeDumps.getSize()));
+
+    struct Road
+    {
+        const char* what;
+        std::function<void()> take;
+    };
+
+    const Road roads[]
+    {
+        { "bank button C", [&] { pressButton (page->bankC); settle(); } },
+        { "receive bank B", [&]
+            {
+                scriptMenuChoices ({ 2 });
+                pressPageButton (page->midiButton);
+                ASSERT_TRUE (pumpUntil ([&] { return main->getTransferOverlay() == nullptr; }, 10000));
+                settle();
+            } },
+        { "receive all banks", [&]
+            {
+                scriptMenuChoices ({ 200 });
+                pressPageButton (page->midiButton);
+                ASSERT_TRUE (pumpUntil ([&] { return main->getTransferOverlay() == nullptr; }, 20000));
+                settle();
+            } },
+        { "bank file into C", [&] { chosenFile = bankFile; fileMenu (102); settle(); } },
+    };
+
+    struct Command
+    {
+        const char* what;
+        int itemId;
+        std::function<void (Bank_Program&)> fill;
+    };
+
+    const Command commands[]
+    {
+        { "factory A",  100, [] (Bank_Program& b) { b.loadFactoryBank (0); } },
+        { "factory C",  102, [] (Bank_Program& b) { b.loadFactoryBank (2); } },
+        { "initialise", 99,  [] (Bank_Program& b) { b.initialiseWithDefaultPrograms(); } },
+    };
+
+    for (auto& road : roads)
+    {
+        for (auto& command : commands)
+        {
+            SCOPED_TRACE (juce::String (road.what) + " then " + command.what);
+
+            // From program 6 of bank A, on a page opened afresh.
+            main->qonsbutClicked (99);
+            engine().selectProgram (0, 5, false, false);
+            main->qonsbutClicked (99);
+            settle();
+
+            road.take();
+
+            auto& list = page->programList;
+            const auto shown = list.listArg;
+            ASSERT_EQ (list.listMode, 0);
+            EXPECT_EQ (shown, engine().synthBank.load()) << "the page shows the current bank";
+
+            const std::vector<std::vector<Bytes>> before { bank (0), bank (1), bank (2) };
+            menus.clear();
+            scriptMenuChoices ({ command.itemId });
+            pressPageButton (page->presetsButton);
+            settle();
+
+            ASSERT_FALSE (menus.empty());
+            EXPECT_EQ (menus.back().back().text,
+                       "Initialize Program Bank " + juce::String::charToString ((juce::juce_wchar) ('A' + shown)));
+
+            Bank_Program expected ("");
+            command.fill (expected);
+
+            for (int b = 0; b < 3; ++b)
+            {
+                if (b != shown)
+                {
+                    EXPECT_EQ (bank (b), before[(size_t) b]) << "bank " << b << " is not shown";
+                    continue;
+                }
+
+                for (int slot = 0; slot < 128; ++slot)
+                    ASSERT_EQ (mirror (b, slot), toBytes (expected.getProgram (slot))) << "slot " << slot;
+            }
+
+            EXPECT_EQ (list.listArg, shown);
+            EXPECT_EQ (listName (7), expected.getProgramName (7));
+        }
+    }
 }

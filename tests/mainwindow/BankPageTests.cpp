@@ -242,24 +242,29 @@ TEST_F (BankPageTest, RowMenuCopiesAndPastesBetweenBanksAndTheEditBuffer)
     EXPECT_EQ (editBuffer(), source);
 }
 
-TEST_F (BankPageTest, PresetsMenuActsOnTheCurrentBankAndShowsIt)
+TEST_F (BankPageTest, PresetsMenuActsOnTheShownBank)
 {
     engine().selectProgram (2, 0, false, false);
     page->programList.fillList (0, 0);     // the list shows another bank than the current one
 
-    scriptMenuChoices ({ 100 });
+    std::vector<Bytes> bankC;
+
+    for (int slot = 0; slot < 128; ++slot)
+        bankC.push_back (mirror (2, slot));
+
+    scriptMenuChoices ({ 102 });
     pressPageButton (page->presetsButton);
 
     ASSERT_EQ (menus.size(), 1u);
-    EXPECT_EQ (menuTexts (0), (std::vector<juce::String> { "Bank A", "Bank B", "Bank C", "Initialize Program Bank C" }));
+    EXPECT_EQ (menuTexts (0), (std::vector<juce::String> { "Bank A", "Bank B", "Bank C", "Initialize Program Bank A" }));
 
     Bank_Program factory ("");
-    factory.loadFactoryBank (0);
+    factory.loadFactoryBank (2);
 
     for (int slot = 0; slot < 128; ++slot)
-        ASSERT_EQ (mirror (2, slot), toBytes (factory.getProgram (slot))) << slot;
+        ASSERT_EQ (mirror (0, slot), toBytes (factory.getProgram (slot))) << slot;
 
-    EXPECT_EQ (page->programList.listArg, 2) << "the page shows the bank it changed";
+    EXPECT_EQ (page->programList.listArg, 0) << "the page still shows the bank it changed";
     EXPECT_EQ (listName (5), factory.getProgramName (5));
 
     scriptMenuChoices ({ 99 });
@@ -269,7 +274,10 @@ TEST_F (BankPageTest, PresetsMenuActsOnTheCurrentBankAndShowsIt)
     defaults.initialiseWithDefaultPrograms();
 
     for (int slot = 0; slot < 128; ++slot)
-        ASSERT_EQ (mirror (2, slot), toBytes (defaults.getProgram (slot))) << slot;
+    {
+        ASSERT_EQ (mirror (0, slot), toBytes (defaults.getProgram (slot))) << slot;
+        ASSERT_EQ (mirror (2, slot), bankC[(size_t) slot]) << "the current bank, not shown, " << slot;
+    }
 
     EXPECT_TRUE (driver->getSentBytes().empty());
 }

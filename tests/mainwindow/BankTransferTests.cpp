@@ -91,7 +91,7 @@ TEST_F (BankTransferTest, ReceivingBankBMirrorsTheSynthesizersBankAndShowsEveryS
     ASSERT_NE (main->getTransferOverlay(), nullptr);
     EXPECT_TRUE (main->getTransferOverlay()->isCurrentlyModal());
     EXPECT_EQ (engine().transferMode.load(), (int) TransferMode::receiveOneBank);
-    EXPECT_EQ (main->getBankPage()->programList.listArg, 1) << "the page shows the bank being received";
+    EXPECT_EQ (main->getBankPage()->programList.listArg, engine().synthBank.load()) << "the page stays on the current bank";
 
     ASSERT_TRUE (runUntilOverlayCloses (10000));
     expectIdle();
@@ -102,7 +102,7 @@ TEST_F (BankTransferTest, ReceivingBankBMirrorsTheSynthesizersBankAndShowsEveryS
         ASSERT_EQ (mirror (1, p), theirs (1, p)) << "program " << p;
 
     EXPECT_EQ (mirror (0, 5), bankA) << "other banks stay as they were";
-    EXPECT_EQ (listName (99), engine().getBank (1)->getProgramName (99));
+    EXPECT_EQ (listName (99), engine().getBank (0)->getProgramName (99)) << "the page still shows the current bank";
 }
 
 TEST_F (BankTransferTest, ReceivingAllBanksRunsFromAThroughC)
@@ -277,14 +277,100 @@ TEST_F (BankTransferTest, CancelIsDeferredSoTheOverlayOutlivesItsButtonsCall)
     expectIdle();
 }
 
-TEST_F (BankTransferTest, ClosingTheEditorDuringATransmissionLeavesTheNextEditorIdle)
+TEST_F (BankTransferTest, CancelKeepsTheSoundBeingEditedAndALaterDumpIsTakenAsUsual)
 {
-    startFromMidiMenu (100);
-    ASSERT_TRUE (engine().isTransmittingBank());
+    engine().selectProgram (0, 5, false, false);
+    engine().setEditBufferByte (30, (engine().getEditBufferCopy()[30] + 1) & 0x7f);   // an unsaved edit
+    deliverEvents();
+    const auto edited = toBytes (engine().getEditBufferCopy());
 
+    // Each answer comes late, so a request is on its way when CANCEL is pressed.
+    synth->setReplyDelayMs (80);
+    startFromMidiMenu (2);
+    ASSERT_TRUE (runUntil ([this] { return texts.size() >= 3 && programRequests().size() > (size_t) texts.size(); }, 10000))
+        << "a request unanswered at CANCEL";
+    pressCancel();
+
+    settle (500);
+    deliverEvents();
+    EXPECT_EQ (toBytes (engine().getEditBufferCopy()), edited) << "the late answer is not the sound being edited";
+    EXPECT_EQ (std::make_pair (engine().synthBank.load(), engine().synthProgram.load()), std::make_pair (0, 5));
+    expectIdle();
+
+    // What the user asks for afterwards, and what the synthesizer sends by itself, is taken.
+    synth->setReplyDelayMs (0);
+    main->qonsbutClicked (71);
+    ASSERT_TRUE (synth->waitUntilIdle());
+    settle();
+    deliverEvents();
+    EXPECT_EQ (toBytes (engine().getEditBufferCopy()), toBytes (synth->getEditBuffer()));
+
+    synth->sendProgramDump (2, 9);
+    settle();
+    deliverEvents();
+    EXPECT_EQ (toBytes (engine().getEditBufferCopy()), theirs (2, 9));
+    EXPECT_EQ (std::make_pair (engine().synthBank.load(), engine().synthProgram.load()), std::make_pair (2, 9));
+}
+
+TEST_F (BankTransferTest, ATransferLeftRunningByAClosedEditorFinishesBehindTheNextEditorsOverlay)
+{
+    struct Case
+    {
+        const char* what;
+        int menuItem;
+        int bank;
+        bool isReceive;
+    };
+
+    const Case cases[]
+    {
+        { "transmit bank A", 100, 0, false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        {
+            // The mirror and the synthesizer differ until the transfer is through.
+            const juce::ScopedLock sl (engine().getBankLock());
+            engine().getBank (c.bank)->loadFactoryBank (2);
+        }
+
+        const auto edited = toBytes (engine().getEditBufferCopy());
+        synth->setReplyDelayMs (c.isReceive ? 40 : 0);
+        startFromMidiMenu (c.menuItem);
+        ASSERT_TRUE (runUntil ([this] { return texts.size() >= 3; }, 10000));
+
+        closeEditor();
+        pump (400);
+
+        openEditor();
+        ASSERT_NE (main->getTransferOverlay(), nullptr) << "the transfer is shown again";
+        EXPECT_TRUE (main->getTransferOverlay()->isCurrentlyModal());
+        EXPECT_TRUE (engine().transferBusy.load());
+
+        ASSERT_TRUE (pumpUntil ([this] { return main->getTransferOverlay() == nullptr; }, 40000));
+        expectIdle();
+        ASSERT_TRUE (synth->waitUntilIdle());
+
+        for (int p = 0; p < 128; ++p)
+            ASSERT_EQ (theirs (c.bank, p), mirror (c.bank, p)) << "program " << p;
+
+        EXPECT_EQ (toBytes (engine().getEditBufferCopy()), edited);
+        texts.clear();
+    }
+}
+
+TEST_F (BankTransferTest, ATransmissionNotRunningWhenTheNextEditorOpensLeavesItIdle)
+{
+    engine().getPorts().closeOutput();
+    startFromMidiMenu (100);    // nothing can leave: the overlay waits for CANCEL
+    ASSERT_NE (main->getTransferOverlay(), nullptr);
+
+    closeEditor();
     openEditor();
-    pump (400);
+    pump (200);
 
-    EXPECT_FALSE (engine().transferBusy.load());
-    EXPECT_FALSE (engine().isTransmittingBank()) << "the cleared flag ends the transmission";
+    expectIdle();
 }

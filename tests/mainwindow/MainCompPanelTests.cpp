@@ -1,6 +1,7 @@
 #include "MainWindowTestHelpers.h"
 
 #include "controls/FlashPanel.h"
+#include "controls/ProgBar.h"
 #include "controls/QonsLabel.h"
 #include "mainwindow/AboutPanel.h"
 #include "mainwindow/BankPageLayout.h"
@@ -141,7 +142,7 @@ TEST_F (MainCompPanelTest, ClosingTheAboutBoxAlsoClosesTheConnectionCheck)
     EXPECT_EQ (main->getConnectionCheck(), nullptr);
 }
 
-TEST_F (MainCompPanelTest, NewEditorEndsTheTransferThePreviousOneLeftRunning)
+TEST_F (MainCompPanelTest, NewEditorShowsTheReceiveThePreviousOneLeftRunningUntilCancel)
 {
     closeEditor();
     engine().transferBusy = true;
@@ -149,7 +150,17 @@ TEST_F (MainCompPanelTest, NewEditorEndsTheTransferThePreviousOneLeftRunning)
     engine().transferMode = TransferMode::receiveAllBanks;
 
     openEditor();
+    pump();
 
+    auto* overlay = main->getTransferOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_TRUE (overlay->isCurrentlyModal());
+    EXPECT_TRUE (engine().transferBusy.load());
+
+    main->qonsbutStateChanged (overlay->cancelButton.get());
+    pump();
+
+    EXPECT_EQ (main->getTransferOverlay(), nullptr);
     EXPECT_FALSE (engine().transferBusy.load());
     EXPECT_FALSE (engine().bankReceiving.load());
     EXPECT_EQ (engine().transferMode.load(), TransferMode::idle);
