@@ -33,11 +33,7 @@ namespace FuzzSupport
         int currentPreset = 0;
         std::vector<int> hostValues;
 
-        bool operator== (const ProcessorState& other) const
-        {
-            return slots == other.slots && editBuffer == other.editBuffer
-                && currentPreset == other.currentPreset && hostValues == other.hostValues;
-        }
+        bool operator== (const ProcessorState& other) const;
     };
 
     ProcessorState getState (TavrelAudioProcessor& processor);
@@ -64,6 +60,20 @@ namespace FuzzSupport
     inline bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
     {
         return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+    }
+
+    /** The same for byte arrays, compared at once: the framework's == compares byte by
+        byte, which the fuzzer's instrumentation makes slow for a bank.
+    */
+    inline bool sameBytes (const juce::Array<juce::uint8>& a, const juce::Array<juce::uint8>& b)
+    {
+        return a.size() == b.size() && (a.isEmpty() || std::memcmp (a.begin(), b.begin(), (size_t) a.size()) == 0);
+    }
+
+    inline bool ProcessorState::operator== (const ProcessorState& other) const
+    {
+        return sameBytes (slots, other.slots) && sameBytes (editBuffer, other.editBuffer)
+            && currentPreset == other.currentPreset && hostValues == other.hostValues;
     }
 
     /** Writes the bytes as the file's whole content (replacing what was there). */

@@ -8,15 +8,23 @@
 
 #include <juce_audio_basics/midi/juce_MidiDataConcatenator.h>
 #include <array>
+#include <vector>
 #include <fuzzer/FuzzedDataProvider.h>
 
 namespace
 {
-    /** What incoming MIDI can change that the next input's handling depends on. */
+    using Bytes = std::vector<juce::uint8>;
+
+    Bytes toBytes (const juce::Array<juce::uint8>& array)   { return Bytes (array.begin(), array.end()); }
+
+    /** What incoming MIDI can change that the next input's handling depends on (held in
+        vectors: the framework's arrays copy, compare and free byte by byte, which the
+        fuzzer's instrumentation makes slow for a bank).
+    */
     struct EngineState
     {
-        std::array<juce::Array<juce::uint8>, 3> mirrors;
-        juce::Array<juce::uint8> presetSlots, editBuffer;
+        std::array<Bytes, 3> mirrors;
+        Bytes presetSlots, editBuffer;
         std::array<juce::uint8, 100> globals {};
         int synthBank = 0, synthProgram = 0, currentPreset = 0;
         bool globalsReceived = false;
@@ -37,15 +45,15 @@ namespace
             const juce::ScopedLock sl (engine.getBankLock());
 
             for (int k = 0; k < 3; ++k)
-                state.mirrors[(size_t) k] = engine.getBank (k)->bankData;
+                state.mirrors[(size_t) k] = toBytes (engine.getBank (k)->bankData);
 
-            state.presetSlots = engine.getPresetBank()->bankData;
+            state.presetSlots = toBytes (engine.getPresetBank()->bankData);
         }
 
         for (size_t i = 0; i < state.globals.size(); ++i)
             state.globals[i] = engine.synthGlobals[i].load();
 
-        state.editBuffer = engine.getEditBufferCopy();
+        state.editBuffer = toBytes (engine.getEditBufferCopy());
         state.synthBank = engine.synthBank.load();
         state.synthProgram = engine.synthProgram.load();
         state.currentPreset = engine.currentPresetIndex.load();
@@ -89,9 +97,17 @@ namespace
             const juce::ScopedLock sl (engine.getBankLock());
 
             for (int k = 0; k < 3; ++k)
-                engine.getBank (k)->loadFactoryBank (k);
+            {
+                auto& mirror = engine.getBank (k)->bankData;
+                const auto& factory = initial.mirrors[(size_t) k];
 
-            engine.getPresetBank()->setEditBuffer (initial.editBuffer);
+                if (mirror.size() == (int) factory.size())
+                    std::copy (factory.begin(), factory.end(), mirror.begin());
+                else
+                    mirror = juce::Array<juce::uint8> (factory.data(), (int) factory.size());
+            }
+
+            engine.getPresetBank()->setEditBuffer (initial.editBuffer.data(), (int) initial.editBuffer.size());
         }
 
         for (size_t i = 0; i < initial.globals.size(); ++i)

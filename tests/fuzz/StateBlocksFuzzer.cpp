@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const int slotsPresent = size > (size_t) bankHeaderSize
                            ? juce::jmin (128, (int) (size - bankHeaderSize) / recordSize) : 0;
 
-    FUZZ_CHECK (after.slots.size() == ProgramRecord::bankSize || (slotsPresent == 0 && after.slots == before.slots));
+    FUZZ_CHECK (after.slots.size() == ProgramRecord::bankSize || (slotsPresent == 0 && FuzzSupport::sameBytes (after.slots, before.slots)));
     FUZZ_CHECK (juce::isPositiveAndBelow (after.currentPreset, 128) || after.currentPreset == before.currentPreset);
 
     for (int slot = 0; slot < slotsPresent; ++slot)

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     bank.importSysexBank (data, size);
 
     FUZZ_CHECK (bank.bankData.size() == ProgramRecord::bankSize);
-    FUZZ_CHECK (bank.editBuffer == editBefore);
+    FUZZ_CHECK (FuzzSupport::sameBytes (bank.editBuffer, editBefore));
 
     const int numDumps = (int) juce::jmin (size / (size_t) ProgramRecord::programDumpSize, (size_t) ProgramRecord::numSlots);
 
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     auto& again = emptied (*againBank);
     again.importSysexBank (file);
-    FUZZ_CHECK (again.bankData == bank.bankData);
+    FUZZ_CHECK (FuzzSupport::sameBytes (again.bankData, bank.bankData));
 
     return 0;
 }
