@@ -443,9 +443,13 @@ void Plugin_Bank::loadFile (int dialogType)
     if (! file.existsAsFile())
         return;
 
-    const auto data = fileMan.readFileData (fileMan.chosenPath);
     const bool isBank = dialogType == FileMan::presetBankFile;
     const int expectedSize = isBank ? HostStateBlocks::bankBlobSize : HostStateBlocks::presetBlobSize;
+    juce::MemoryBlock data;
+
+    // The size is known before the file is read: any other is refused unread.
+    if (file.getSize() == expectedSize)
+        data = fileMan.readFileData (fileMan.chosenPath);
 
     if (! isPresetFileContent (data, isBank))
     {
@@ -456,8 +460,9 @@ void Plugin_Bank::loadFile (int dialogType)
         return;
     }
 
+    // A preset-bank file brings the 128 presets only: the sound being edited stays.
     if (isBank)
-        processor->setStateInformation (data.getData(), (int) data.getSize());
+        processor->loadPresetBankSlots (data.getData(), (int) data.getSize());
     else
         processor->setCurrentProgramStateInformation (data.getData(), (int) data.getSize());
 

@@ -45,10 +45,10 @@ void ProcessorState::append (juce::MemoryBlock& destData, bool withSession)
         HostStateBlocks::appendSession (session, destData);
 }
 
-bool ProcessorState::restore (const void* data, int sizeInBytes)
+void ProcessorState::restoreSlots (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 0)
-        return false;
+        return;
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
     const auto numSlots = HostStateBlocks::getNumSlotsIn (sizeInBytes);
@@ -62,6 +62,15 @@ bool ProcessorState::restore (const void* data, int sizeInBytes)
         if (auto* presetBank = engine.getPresetBank())
             presetBank->setProgram (slot, program);
     }
+}
+
+bool ProcessorState::restore (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return false;
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    restoreSlots (data, sizeInBytes);
 
     if (sizeInBytes >= HostStateBlocks::bankBlobSize)
     {

@@ -34,6 +34,12 @@ public:
     */
     bool restore (const void* data, int sizeInBytes);
 
+    /** Restores the preset slots of a bank block and nothing else: the current preset, the
+        edit buffer and the synthesizer stay as they are. A short block restores its whole
+        slots only.
+    */
+    void restoreSlots (const void* data, int sizeInBytes);
+
     /** The current preset slot as a preset block. */
     void appendCurrentProgram (juce::MemoryBlock& destData);
 

@@ -929,6 +929,11 @@ void TavrelAudioProcessor::getPresetBankBlob (juce::MemoryBlock& destData)
     processorState.append (destData, false);
 }
 
+void TavrelAudioProcessor::loadPresetBankSlots (const void* data, int sizeInBytes)
+{
+    processorState.restoreSlots (data, sizeInBytes);
+}
+
 void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 0)

@@ -119,6 +119,12 @@ public:
     */
     void getPresetBankBlob (juce::MemoryBlock& destData);
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Restores the 128 preset slots of a PresetBankBlob and nothing else: the current
+        preset, the edit buffer and the synthesizer stay as they are (a preset-bank file's
+        load). A short block restores its whole slots only. Message thread.
+    */
+    void loadPresetBankSlots (const void* data, int sizeInBytes);
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
 

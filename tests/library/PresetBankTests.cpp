@@ -121,6 +121,38 @@ namespace
         EXPECT_EQ (editBufferBytes(), makeRecord ("From file", 9, 77));
     }
 
+    TEST_F (PresetBankTest, LoadingAPresetBankFileReplacesTheSlotsAndNothingElse)
+    {
+        // A bank file saved while slot 2 was current.
+        processor->setCurrentProgram (2);
+        {
+            const juce::ScopedLock sl (engine().getBankLock());
+            for (int slot = 0; slot < 128; ++slot)
+                presetBank().setProgramName (slot, "Filed " + juce::String (slot));
+        }
+        const auto savedBank = hostState();
+        const auto bankFile = writeTempFile ("saved.fxb", savedBank);
+
+        // Slot 7 current, and an edit that is in no slot yet.
+        processor->setCurrentProgram (7);
+        const auto unsavedEdit = makeRecord ("Unsaved edit", 3, 9999);
+        setEditBuffer (unsavedEdit);
+
+        dialogs.answers.add (bankFile);
+        chooseMenu (LibButId::loadPreset, Plugin_Bank::loadPresetBankFile);
+
+        EXPECT_TRUE (dialogs.messages.isEmpty());
+        for (int slot : { 0, 2, 7, 127 })
+            EXPECT_EQ (slotName (slot).trimEnd(), "Filed " + juce::String (slot)) << slot;
+        EXPECT_EQ (engine().currentPresetIndex.load(), 7);
+        EXPECT_EQ (editBufferBytes(), unsavedEdit);
+
+        // The host's own restore of the same block still brings back its current program.
+        processor->setStateInformation (savedBank.getData(), (int) savedBank.getSize());
+        EXPECT_EQ (engine().currentPresetIndex.load(), 2);
+        EXPECT_EQ (editBufferBytes(), slotBytes (2));
+    }
+
     TEST_F (PresetBankTest, FilesOfTheWrongSizeOrTagAreRefusedAndChangeNothing)
     {
         juce::MemoryBlock goodPreset;
