@@ -135,6 +135,10 @@ bool MidiCntrState::writeBlockToFile (const juce::MemoryBlock& block, const juce
             return false;
     }
 
+    // The stream does not report a short write of its buffer (a full disk, a size limit).
+    if (temp.getFile().getSize() != (juce::int64) block.getSize())
+        return false;
+
     return temp.overwriteTargetFileWithTemporary();
 }
 

@@ -301,9 +301,11 @@ namespace
             EXPECT_EQ (target.loadFileAsString(), "old content");
         }
 
+        // Larger than the stream's buffer, and smaller: a short write of the buffer fails too.
+        for (size_t size : { 20000, 1000 })
         {
             ScopedWriteFailure failure;
-            EXPECT_FALSE (MidiCntrState::writeBlockToFile (juce::MemoryBlock (20000, true), target));
+            EXPECT_FALSE (MidiCntrState::writeBlockToFile (juce::MemoryBlock (size, true), target)) << size;
         }
 
         EXPECT_EQ (target.loadFileAsString(), "old content");
