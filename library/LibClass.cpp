@@ -454,26 +454,24 @@ void LibClass::textmsgConfirmed (int kind, int value)
         list.commitStaged (true);
         updateButtons();
     }
-    else if (kind == loadQuestion && value == 6)
+    else if ((kind == loadQuestion && value == 6) || kind == clearQuestion)
     {
-        list.saveLibraryAs();
+        // The library is replaced or cleared unless the save the user asked for failed.
+        const auto saved = list.saveLibraryAs();
 
         if (self == nullptr)
             return;
 
         updateButtons();
-        list.commitStaged (false);
-        updateButtons();
-    }
-    else if (kind == clearQuestion)
-    {
-        list.saveLibraryAs();
 
-        if (self == nullptr)
+        if (saved == QonsFile::SaveResult::failed)
             return;
 
-        updateButtons();
-        clearLibrary();
+        if (kind == clearQuestion)
+            clearLibrary();
+        else
+            list.commitStaged (false);
+
         updateButtons();
     }
     else if (kind == deleteQuestion)

@@ -200,30 +200,27 @@ bool QonsFile::saveLibraryToFile (const juce::String& path)
     return true;
 }
 
-bool QonsFile::saveLibraryAs()
+QonsFile::SaveResult QonsFile::saveLibraryAs()
 {
     juce::Component::SafePointer<QonsFile> self (this);
     FileMan fileMan;
 
     if (! fileMan.browse (FileMan::saveAction, FileMan::saveOffset + FileMan::libraryFile, "Untitled"))
-        return false;
+        return SaveResult::cancelled;
 
-    if (self == nullptr)
-        return false;
-
-    if (getNumRecords() == 0)
-        return false;
+    if (self == nullptr || getNumRecords() == 0)
+        return SaveResult::cancelled;
 
     if (! saveLibraryToFile (fileMan.chosenPath))
     {
         FileMan::showMessage ("Library not saved",
                               "The library could not be written to\n" + fileMan.chosenPath
                                 + "\nThe file there was left as it was.");
-        return false;
+        return SaveResult::failed;
     }
 
     libraryPath = fileMan.chosenPath;
-    return true;
+    return SaveResult::written;
 }
 
 ScrollingList::RowContent QonsFile::getRowContent (int row) const

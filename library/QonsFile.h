@@ -77,10 +77,12 @@ public:
     */
     bool saveLibraryToFile (const juce::String& path);
 
+    enum class SaveResult { written, cancelled, failed };
+
     /** Asks for a file (save dialog 104, "Untitled") and writes it there; tells the user
-        when the write fails. Returns whether a file was written.
+        when the write fails. A cancelled dialog, or an empty library, writes nothing.
     */
-    bool saveLibraryAs();
+    SaveResult saveLibraryAs();
 
     /** The records of a library file's content: floor((size - 13) / 256) records from
         offset 13, as they are; none for fewer than 269 bytes.

@@ -175,6 +175,55 @@ namespace
         EXPECT_FALSE (button (LibButId::clearAll).isVisible());
     }
 
+    TEST_F (LibClassTest, AFailedSaveBeforeAReplaceOrClearKeepsTheLibrary)
+    {
+        struct Case { const char* what; bool replace; };
+        const Case cases[] = { { "replace after a failed save", true }, { "clear after a failed save", false } };
+
+        for (const auto& c : cases)
+        {
+            fillLibrary (3);
+            list().modified = true;
+            const auto before = list().records;
+            dialogs.messages.clear();
+
+            if (c.replace)
+            {
+                dialogs.answers.add (writeTempFile ("in.m_l", QonsFile::makeLibraryFile (makeRecord ("New", 1, 1))));
+                menuAnswers.add (LibClass::fromLibraryFile);
+                press (LibButId::loadLibrary);
+                answerNo();                                       // not appended
+                ASSERT_EQ (box().titleLabel.getText(), "Save the Current Library?") << c.what;
+            }
+            else
+            {
+                press (LibButId::clearAll);
+                ASSERT_EQ (box().titleLabel.getText(), "Save Current Library?") << c.what;
+            }
+
+            dialogs.answers.add (makeTempFolder().getChildFile ("saved"));
+
+            {
+                ScopedWriteFailure failure;
+                answerOk();
+            }
+
+            ASSERT_EQ (dialogs.messages.size(), 1) << c.what;
+            EXPECT_TRUE (dialogs.messages[0].startsWith ("Library not saved")) << c.what;
+            EXPECT_EQ (list().records, before) << c.what;
+            EXPECT_TRUE (list().modified) << c.what;
+            EXPECT_EQ (list().rowCount, 3) << c.what;
+
+            // What the editor's close writes is the library the user kept.
+            view.reset();
+            juce::MemoryBlock written;
+            ASSERT_TRUE (LibClass::getDefaultLibraryFile().loadFileAsData (written)) << c.what;
+            EXPECT_EQ (QonsFile::readLibraryFile (written), before) << c.what;
+            view = std::make_unique<LibClass> (processor.get());
+            view->setBounds (0, 50, 1000, 528);
+        }
+    }
+
     TEST_F (LibClassTest, RenameFitsTheNameAndKeepsTheFilter)
     {
         fillLibrary (30);

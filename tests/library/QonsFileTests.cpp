@@ -277,14 +277,14 @@ namespace
         dialogs.answers.add (folder.getChildFile ("Mine"));
         {
             ScopedWriteFailure failure;
-            EXPECT_FALSE (f.list.saveLibraryAs());
+            EXPECT_EQ (f.list.saveLibraryAs(), QonsFile::SaveResult::failed);
         }
         EXPECT_TRUE (f.list.modified);
         EXPECT_EQ (dialogs.messages.size(), 1);
         EXPECT_FALSE (folder.getChildFile ("Mine.m_l").exists());
 
         dialogs.answers.add (folder.getChildFile ("Mine"));
-        EXPECT_TRUE (f.list.saveLibraryAs());
+        EXPECT_EQ (f.list.saveLibraryAs(), QonsFile::SaveResult::written);
         EXPECT_FALSE (f.list.modified);
         EXPECT_EQ (f.list.libraryPath, folder.getChildFile ("Mine.m_l").getFullPathName());
         EXPECT_EQ (dialogs.requests.back().title, "Save Rized Program Library");
