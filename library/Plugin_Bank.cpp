@@ -485,15 +485,39 @@ void Plugin_Bank::saveFile (int dialogType, const juce::String& defaultName)
     if (dialogType == FileMan::saveOffset + FileMan::presetBankFile)
         processor->getPresetBankBlob (block);
     else
-        processor->getCurrentProgramStateInformation (block);
+        appendCurrentPreset (block);
 
     if (! MidiCntrState::writeBlockToFile (block, juce::File (fileMan.chosenPath)))
         FileMan::showMessage ("File not saved",
                               "The file could not be written to\n" + fileMan.chosenPath
                                 + "\nThe file there was left as it was.");
 
-    // Saving a preset stores the edit buffer into the current slot first.
+    // Saving an edited preset stores the edit buffer into its slot first.
     notifyHost();
+}
+
+void Plugin_Bank::appendCurrentPreset (juce::MemoryBlock& block)
+{
+    auto& engine = processor->getEngine();
+    const juce::ScopedLock sl (engine.getBankLock());
+    auto* presetBank = engine.getPresetBank();
+
+    if (presetBank == nullptr)
+        return;
+
+    // The menu names the current slot's program. The edit buffer is that program, edited,
+    // when it carries the slot's name: it is saved and stored into the slot. Any other
+    // program in the edit buffer leaves the slot alone, and the slot's own program is saved.
+    const int index = getCurrentIndex();
+
+    if (presetBank->getEditBufferName() == presetBank->getProgramName (index))
+    {
+        processor->getCurrentProgramStateInformation (block);
+        return;
+    }
+
+    const auto program = presetBank->getProgram (index);
+    HostStateBlocks::appendPresetBlobOf (program.getRawDataPointer(), block);
 }
 
 bool Plugin_Bank::isPresetFileContent (const juce::MemoryBlock& data, bool isBank)

@@ -102,6 +102,7 @@ private:
     void notifyHost();
     void loadFile (int dialogType);
     void saveFile (int dialogType, const juce::String& defaultName);
+    void appendCurrentPreset (juce::MemoryBlock& block);
 
     TavrelAudioProcessor* processor;
     Plugin_File list;

@@ -46,13 +46,17 @@ void HostStateBlocks::appendStringToBlock (const juce::String& text, juce::Memor
 
 void HostStateBlocks::appendPresetBlob (Bank_Program& bank, int& currentIndex, juce::MemoryBlock& block)
 {
-    appendStringToBlock (getPresetHeader(), block);
-
     if (currentIndex < 0)
         currentIndex = 0;
 
     const auto program = bank.storeEditBufferTo (currentIndex);
-    block.append (program.getData(), program.getSize());
+    appendPresetBlobOf (static_cast<const juce::uint8*> (program.getData()), block);
+}
+
+void HostStateBlocks::appendPresetBlobOf (const juce::uint8* program, juce::MemoryBlock& block)
+{
+    appendStringToBlock (getPresetHeader(), block);
+    block.append (program, (size_t) programSize);
 }
 
 bool HostStateBlocks::loadPresetBlob (Bank_Program& bank, int& currentIndex, const void* data, int size)

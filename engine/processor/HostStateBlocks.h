@@ -61,6 +61,9 @@ struct HostStateBlocks final
     */
     static void appendPresetBlob (Bank_Program& bank, int& currentIndex, juce::MemoryBlock& block);
 
+    /** Appends a PresetBlob of the given 256 program bytes. */
+    static void appendPresetBlobOf (const juce::uint8* program, juce::MemoryBlock& block);
+
     /** The program of a PresetBlob becomes the current slot and the edit buffer.
         Returns false, changing nothing, for a block shorter than 285 bytes. The caller
         holds the bank's lock.

@@ -68,8 +68,10 @@ namespace
     //==============================================================================
     TEST_F (PresetBankTest, SavedFilesAreTheHostStateBlocksByteForByte)
     {
+        // An edit of slot 7's program, not yet stored.
         processor->setCurrentProgram (7);
-        setEditBuffer (makeRecord ("Being edited", 2, 4242));
+        const auto edited = makeRecord ("Preset 7", 2, 4242);
+        setEditBuffer (edited);
         const auto folder = makeTempFolder();
 
         dialogs.answers.add (folder.getChildFile ("bank"));
@@ -88,7 +90,53 @@ namespace
         EXPECT_EQ (presetFile, hostPreset());
 
         // Saving a preset stored the edit buffer into the current slot first.
-        EXPECT_EQ (slotName (7).trimEnd(), "Being edited");
+        EXPECT_EQ (slotBytes (7), edited);
+    }
+
+    TEST_F (PresetBankTest, SavingAPresetWritesTheProgramItNames)
+    {
+        const auto folder = makeTempFolder();
+        auto presetFile = [] (const juce::MemoryBlock& record)
+        {
+            juce::MemoryBlock blob;
+            HostStateBlocks::appendStringToBlock (HostStateBlocks::getPresetHeader(), blob);
+            blob.append (record.getData(), record.getSize());
+            return blob;
+        };
+
+        // Slot 5 current; then bank A, whose slot 5 is "Perc Organ", is loaded into the presets.
+        processor->setCurrentProgram (5);
+        const auto beingEdited = editBufferBytes();
+        const auto percOrgan = makeRecord ("Perc Organ", 7, 4444);
+        {
+            const juce::ScopedLock sl (engine().getBankLock());
+            engine().getBank (0)->setProgramBlock (5, percOrgan);
+        }
+        chooseMenu (LibButId::loadPreset, Plugin_Bank::loadFromBankA);
+        ASSERT_EQ (slotBytes (5), percOrgan);
+
+        dialogs.answers.add (folder.getChildFile ("perc"));
+        chooseMenu (LibButId::save, Plugin_Bank::savePresetFile);
+        EXPECT_EQ (shownMenus.back()[0].text, "Save Perc Organ Preset as");
+        EXPECT_EQ (dialogs.requests.back().initialFile.getFileName(), "Perc Organ");
+
+        juce::MemoryBlock written;
+        ASSERT_TRUE (folder.getChildFile ("perc.fxp").loadFileAsData (written));
+        EXPECT_EQ (written, presetFile (percOrgan));
+        EXPECT_EQ (slotBytes (5), percOrgan);
+        EXPECT_EQ (editBufferBytes(), beingEdited);
+        EXPECT_EQ (engine().currentPresetIndex.load(), 5);
+
+        // An edit of the program the slot holds is what is saved, and the slot takes it.
+        processor->setCurrentProgram (5);
+        const auto editedOrgan = makeRecord ("Perc Organ", 7, 4545);
+        setEditBuffer (editedOrgan);
+        dialogs.answers.add (folder.getChildFile ("edited"));
+        chooseMenu (LibButId::save, Plugin_Bank::savePresetFile);
+        juce::MemoryBlock writtenEdit;
+        ASSERT_TRUE (folder.getChildFile ("edited.fxp").loadFileAsData (writtenEdit));
+        EXPECT_EQ (writtenEdit, presetFile (editedOrgan));
+        EXPECT_EQ (slotBytes (5), editedOrgan);
     }
 
     TEST_F (PresetBankTest, LoadedFilesRestoreThePresetsAndTheHostIsTold)
