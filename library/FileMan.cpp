@@ -1,6 +1,8 @@
 #include "FileMan.h"
 
+#include "QonsFile.h"
 #include "engine/MidiCntrState.h"
+#include "engine/processor/HostStateBlocks.h"
 #include "model/ProgramRecord.h"
 
 namespace
@@ -163,31 +165,81 @@ juce::MemoryBlock FileMan::readFileData (const juce::String& path)
     return bytes;
 }
 
+juce::int64 FileMan::getMaximumFileSize (int dialogType) noexcept
+{
+    constexpr juce::int64 megabyte = 1024 * 1024;
+
+    switch (dialogType)
+    {
+        case singleProgramFile:  return megabyte;
+        case programBankFile:    return 16 * megabyte;
+        case libraryFile:        return 128 * megabyte;
+        case presetBankFile:     return HostStateBlocks::bankBlobSize;
+        case presetFile:         return HostStateBlocks::presetBlobSize;
+        default:                 return 0;
+    }
+}
+
+bool FileMan::readChosenFile (int dialogType)
+{
+    fileData.reset();
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (chosenPath);
+
+    if (chosenPath.isEmpty() || ! file.existsAsFile())
+        return false;
+
+    const auto size = file.getSize();
+    const auto maximum = getMaximumFileSize (dialogType);
+
+    if (size > maximum)
+    {
+        refuseChosenFile ("is too large for this kind of file (" + juce::File::descriptionOfSizeInBytes (size)
+                            + "; " + juce::File::descriptionOfSizeInBytes (maximum) + " at most).");
+        return false;
+    }
+
+    fileData = readFileData (chosenPath);
+
+    if ((juce::int64) fileData.getSize() != size)
+    {
+        fileData.reset();
+        refuseChosenFile ("could not be read.");
+        return false;
+    }
+
+    return true;
+}
+
+void FileMan::refuseChosenFile (const juce::String& reason) const
+{
+    showMessage (dialogTitle, "\"" + juce::File (chosenPath).getFileName() + "\" " + reason + "\nNothing was loaded.");
+}
+
 bool FileMan::loadSingleProgram()
 {
     // The program exists before anything can fail, so a caller always finds one.
     program = std::make_unique<SYN_Program>();
     message.reset();
 
-    if (! browse (openAction, singleProgramFile, {}))
+    if (! browse (openAction, singleProgramFile, {}) || ! readChosenFile (singleProgramFile))
         return false;
 
-    fileData = readFileData (chosenPath);
+    if (findProgramMessage (fileData, message)
+         && program->loadFromSysex (message.getData(), (int) message.getSize()))
+        return true;
 
-    if (! findProgramMessage (fileData, message))
-        return false;
-
-    return program->loadFromSysex (message.getData(), (int) message.getSize());
+    program = std::make_unique<SYN_Program>();
+    refuseChosenFile ("holds no program.");
+    return false;
 }
 
 bool FileMan::loadProgramBank()
 {
     program = std::make_unique<SYN_Program>();
 
-    if (! browse (openAction, programBankFile, {}))
+    if (! browse (openAction, programBankFile, {}) || ! readChosenFile (programBankFile))
         return false;
-
-    fileData = readFileData (chosenPath);
 
     program->programData.clearQuick();
     program->dumpCount = 0;
@@ -196,11 +248,28 @@ bool FileMan::loadProgramBank()
     const int count = collectProgramDumps (fileData, dumps);
 
     if (count == 0)
+    {
+        refuseChosenFile ("holds no program dump.");
         return false;
+    }
 
     program->programData.addArray (static_cast<const juce::uint8*> (dumps.getData()), (int) dumps.getSize());
     program->dumpCount = count;
     fileData = dumps;
+    return true;
+}
+
+bool FileMan::loadLibraryFile()
+{
+    if (! browse (openAction, libraryFile, {}) || ! readChosenFile (libraryFile))
+        return false;
+
+    if (fileData.getSize() < (size_t) QonsFile::minimumLibraryFileSize)
+    {
+        refuseChosenFile ("holds no program.");
+        return false;
+    }
+
     return true;
 }
 

@@ -65,7 +65,8 @@ public:
     bool browse (int action, int dialogType, const juce::String& defaultName);
 
     /** The whole file, or an empty block for an empty path, a missing file or a folder.
-        Empties fileData first.
+        Empties fileData first. Callers that read a file the user chose use readChosenFile,
+        which looks at the size first.
     */
     juce::MemoryBlock readFileData (const juce::String& path);
 
@@ -79,6 +80,27 @@ public:
         program->dumpCount.
     */
     bool loadProgramBank();
+
+    /** Open dialog type 4, then the library file's bytes into fileData. True when the file
+        holds at least one whole program record after its header.
+    */
+    bool loadLibraryFile();
+
+    /** The largest file the reader of an open dialog type takes, in bytes: a preset or
+        preset-bank file is exactly its block's size. 0 for a type without a reader.
+    */
+    static juce::int64 getMaximumFileSize (int dialogType) noexcept;
+
+    /** Reads the chosen file into fileData for the readers of a dialog type. A file larger
+        than its type takes is refused from its size, unread. A file that does not exist
+        (or is a folder) reads as nothing.
+    */
+    bool readChosenFile (int dialogType);
+
+    /** Tells the user that the chosen file was not loaded: the dialog's title, the file's
+        name and the reason.
+    */
+    void refuseChosenFile (const juce::String& reason) const;
 
     //==============================================================================
     /** Readers that work on a byte block alone (no dialog, no GUI). */

@@ -192,6 +192,13 @@ namespace
             // Whatever happened, the caller finds a program.
             ASSERT_NE (fileMan.program, nullptr) << c.what;
 
+            // A file without a program is refused with a message that names it.
+            ASSERT_EQ (dialogs.messages.size(), c.decoded ? 0 : 1) << c.what;
+            if (! c.decoded)
+            {
+                EXPECT_TRUE (dialogs.messages[0].contains ("\"program.syx\"")) << dialogs.messages[0];
+            }
+
             if (c.decoded)
                 EXPECT_EQ (fileMan.program->getName().trimEnd(), juce::String (c.name)) << c.what;
             else
@@ -253,6 +260,11 @@ namespace
             FileMan fileMan;
             EXPECT_EQ (fileMan.loadProgramBank(), c.count > 0) << c.what;
             ASSERT_NE (fileMan.program, nullptr) << c.what;
+            ASSERT_EQ (dialogs.messages.size(), c.count > 0 ? 0 : 1) << c.what;
+            if (c.count == 0)
+            {
+                EXPECT_TRUE (dialogs.messages[0].contains ("\"bank.syx\"")) << dialogs.messages[0];
+            }
 
             if (c.count > 0)
             {
@@ -283,6 +295,41 @@ namespace
 
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ (bank.getProgramName (i).trimEnd(), "Slot " + juce::String (i));
+    }
+
+    TEST (FileManReaders, AFileTooLargeForItsTypeIsRefusedUnread)
+    {
+        // Sparse: the file takes no room on disk, but reading it whole would take memory.
+        const auto huge = makeSparseFile ("huge.bin", 300 * 1024 * 1024);
+        const auto peakBefore = getPeakResidentBytes();
+
+        struct Case { const char* what; std::function<bool (FileMan&)> load; };
+        const Case cases[] =
+        {
+            { "program file", [] (FileMan& f) { return f.loadSingleProgram(); } },
+            { "bank file",    [] (FileMan& f) { return f.loadProgramBank(); } },
+            { "library file", [] (FileMan& f) { return f.loadLibraryFile(); } }
+        };
+
+        for (const auto& c : cases)
+        {
+            ScriptedDialogs dialogs;
+            dialogs.answers.add (huge);
+            FileMan fileMan;
+            EXPECT_FALSE (c.load (fileMan)) << c.what;
+            EXPECT_EQ (fileMan.fileData.getSize(), 0u) << c.what;
+            ASSERT_EQ (dialogs.messages.size(), 1) << c.what;
+            EXPECT_TRUE (dialogs.messages[0].contains ("\"huge.bin\" is too large")) << dialogs.messages[0];
+        }
+
+        EXPECT_LT (getPeakResidentBytes() - peakBefore, (juce::int64) 100 * 1024 * 1024);
+
+        // At the limit a file is read.
+        ScriptedDialogs dialogs;
+        dialogs.answers.add (makeSparseFile ("limit.m_p", FileMan::getMaximumFileSize (FileMan::singleProgramFile)));
+        FileMan fileMan;
+        EXPECT_FALSE (fileMan.loadSingleProgram());
+        EXPECT_TRUE (dialogs.messages[0].contains ("holds no program")) << dialogs.messages[0];
     }
 
     //==============================================================================

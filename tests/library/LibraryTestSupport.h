@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 /** Fixtures shared by the library window's tests: scripted file dialogs, program
@@ -105,6 +106,27 @@ namespace LibraryTestSupport
         if (content.getSize() > 0)
             file.replaceWithData (content.getData(), content.getSize());
         return file;
+    }
+
+    /** A file of that size that holds no data blocks (reads as zeros). */
+    inline juce::File makeSparseFile (const juce::String& name, juce::int64 size)
+    {
+        auto file = makeTempFolder().getChildFile (name);
+        file.create();
+        EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) size), 0);
+        return file;
+    }
+
+    /** The process's peak resident memory so far, in bytes. */
+    inline juce::int64 getPeakResidentBytes()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+       #if JUCE_MAC
+        return (juce::int64) usage.ru_maxrss;
+       #else
+        return (juce::int64) usage.ru_maxrss * 1024;
+       #endif
     }
 
     inline juce::MemoryBlock bytes (std::initializer_list<int> values)

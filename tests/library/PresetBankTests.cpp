@@ -235,6 +235,22 @@ namespace
             EXPECT_EQ (hostState(), stateBefore) << c.what;
             EXPECT_EQ (editBufferBytes(), editBefore) << c.what;
         }
+
+        // A file far too large is refused from its size, before it is read.
+        const auto huge = makeSparseFile ("huge.fxb", 300 * 1024 * 1024);
+        const auto peakBefore = getPeakResidentBytes();
+
+        for (int item : { Plugin_Bank::loadPresetFile, Plugin_Bank::loadPresetBankFile })
+        {
+            dialogs.messages.clear();
+            dialogs.answers.add (huge);
+            chooseMenu (LibButId::loadPreset, item);
+            ASSERT_EQ (dialogs.messages.size(), 1) << item;
+            EXPECT_TRUE (dialogs.messages[0].contains ("\"huge.fxb\"")) << dialogs.messages[0];
+        }
+
+        EXPECT_LT (getPeakResidentBytes() - peakBefore, (juce::int64) 100 * 1024 * 1024);
+        EXPECT_EQ (hostState(), stateBefore);
     }
 
     TEST_F (PresetBankTest, ProgramBankFilesAndSynthBanksFillTheFirstSlots)

@@ -177,12 +177,12 @@ TEST_F (BankFileTest, CancelledDialogsUnreadableFilesAndFailedWritesChangeNothin
     const Case cases[]
     {
         { "load bank, cancelled",       {},            false, 100, 0 },
-        { "load bank, no dumps",        junk,          false, 101, 0 },
-        { "load program, cancelled",    {},            true,  4,   0 },
-        { "load program, no dump",      junk,          true,  4,   0 },
-        { "save bank, cancelled",       {},            false, 200, 0 },
-        { "save bank, unwritable",      blockedFolder, false, 201, 1 },
-        { "save program, unwritable",   blockedFolder, true,  3,   2 },
+        { "load bank, no dumps",        junk,          false, 101, 1 },
+        { "load program, cancelled",    {},            true,  4,   1 },
+        { "load program, no dump",      junk,          true,  4,   2 },
+        { "save bank, cancelled",       {},            false, 200, 2 },
+        { "save bank, unwritable",      blockedFolder, false, 201, 3 },
+        { "save program, unwritable",   blockedFolder, true,  3,   4 },
     };
 
     for (auto& c : cases)
@@ -196,7 +196,14 @@ TEST_F (BankFileTest, CancelledDialogsUnreadableFilesAndFailedWritesChangeNothin
             fileMenu (c.itemId);
 
         settle();
-        EXPECT_EQ (messages.size(), c.messagesAfter);
+        ASSERT_EQ (messages.size(), c.messagesAfter);
+
+        // A file without a program is refused with a message that names it.
+        if (c.file == junk)
+        {
+            const auto& last = messages[messages.size() - 1];
+            EXPECT_TRUE (last.contains ("\"junk.m_b\"")) << last;
+        }
     }
 
     EXPECT_EQ ((std::vector<std::vector<Bytes>> { bank (0), bank (1), bank (2) }), banks);

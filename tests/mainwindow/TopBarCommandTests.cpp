@@ -127,6 +127,22 @@ TEST_F (TopBarCommandTest, EveryCommandDoesWhatItsMenuItemSays)
               EXPECT_TRUE (receivedSinceCommand().empty());
           } },
 
+        { "FILE > Load Single Program of a file without a program says so and changes nothing", 75, 1,
+          [&]
+          {
+              const auto noProgram = folder.getChildFile ("no program.syx");
+              ASSERT_TRUE (noProgram.replaceWithData (juce::MemoryBlock (36, true).getData(), 36));
+              messages.clear();
+              pickFile (noProgram);
+          },
+          [&] (const std::vector<juce::uint8>& before)
+          {
+              ASSERT_EQ (messages.size(), 1);
+              EXPECT_TRUE (messages[0].contains ("\"no program.syx\"")) << messages[0];
+              EXPECT_EQ (editBuffer(), before);
+              EXPECT_TRUE (receivedSinceCommand().empty());
+          } },
+
         { "FILE > Save writes the edit buffer as one edit-buffer dump", 75, 2,
           [&] { pickFile (savedFile); },
           [&] (const std::vector<juce::uint8>& before)
