@@ -325,6 +325,9 @@ public:
     static juce::File getPortSettingsFile();
     static juce::File getBankDataFile();
 
+    /** "vyrLib.m_l": the program library that the library window keeps. */
+    static juce::File getDefaultLibraryFile();
+
     /** Replaces the file's content by the block: written to a temporary file beside it and
         moved over it, creating missing folders. A symbolic link stays a link: the file it
         points to is replaced. On failure the old file stays as it was and false is returned.
@@ -350,11 +353,23 @@ public:
     */
     static juce::File getUnsavedSibling (const juce::File& file);
 
-    /** The note for the status line when the settings or bank-data file could not be read
-        and was left as it is; empty when both were read, and after it was taken once.
-        Message thread.
+    /** The note for the user when the settings, bank-data or default library file could not
+        be read and was left as it is; it names each such file once, and is empty when there
+        is none left to name. Message thread.
     */
     juce::String takeUnreadFileNotice();
+
+    /** The default library file's content, read as the engine's own files are: a file that
+        exists but cannot be read, or is larger than maxSize, is never written over; its
+        content comes from its unsaved sibling, and getDefaultLibraryFileToWrite names the
+        sibling. Empty when there is nothing to read. Message thread.
+    */
+    juce::MemoryBlock readDefaultLibraryFile (juce::int64 maxSize);
+
+    /** Where the default library is saved: the file, or its unsaved sibling while the file
+        could not be read. Message thread.
+    */
+    juce::File getDefaultLibraryFileToWrite() const;
 
     //==============================================================================
     // Latency
@@ -451,7 +466,9 @@ private:
 
     // The engine's files that exist but could not be read at start-up: saves go beside them.
     enum class FileRead { missing, unreadable, read };
-    FileRead readStoredFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& result) const;
+    // A file longer than maxSize is read up to it, or, with refuseLarger, counts as unreadable.
+    FileRead readStoredFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& result,
+                             bool refuseLarger = false) const;
     void readBankDataFile();
     void saveBankDataFile();
 
@@ -462,7 +479,8 @@ private:
 
     // The engine's files: how they are opened, and which could not be read at start-up.
     std::function<std::unique_ptr<juce::InputStream> (const juce::File&)> openFileForReading;
-    std::atomic<bool> settingsFileUnread { false }, bankDataFileUnread { false }, unreadFileNoticeTaken { false };
+    std::atomic<bool> settingsFileUnread { false }, bankDataFileUnread { false }, libraryFileUnread { false };
+    std::atomic<int> unreadFilesNamed { 0 };   // one bit per file, in the order of the notice
 
     // The bank receive's unanswered request (bank * 128 + program, -1 none) and when it left.
     std::atomic<int> awaitedBankRequest { -1 };

@@ -106,6 +106,7 @@ juce::File MidiCntrState::getSettingsFolder()
 juce::File MidiCntrState::getSettingsFile()       { return getSettingsFolder().getChildFile ("korvadin.dat"); }
 juce::File MidiCntrState::getPortSettingsFile()   { return getSettingsFolder().getChildFile ("vexqoports.dat"); }
 juce::File MidiCntrState::getBankDataFile()       { return getSettingsFolder().getChildFile ("dataDsk.mph"); }
+juce::File MidiCntrState::getDefaultLibraryFile() { return getSettingsFolder().getChildFile ("vyrLib.m_l"); }
 
 bool MidiCntrState::writeBlockToFile (const juce::MemoryBlock& block, const juce::File& fileOrLink)
 {
@@ -494,7 +495,7 @@ void MidiCntrState::loadBanksFromData (const juce::MemoryBlock& data)
 
 //==============================================================================
 MidiCntrState::FileRead MidiCntrState::readStoredFile (const juce::File& file, juce::int64 maxSize,
-                                                       juce::MemoryBlock& result) const
+                                                       juce::MemoryBlock& result, bool refuseLarger) const
 {
     result.reset();
 
@@ -521,7 +522,7 @@ MidiCntrState::FileRead MidiCntrState::readStoredFile (const juce::File& file, j
     // Longer files are read up to the limit; a read that ends early is an I/O error.
     const auto length = stream->getTotalLength();
 
-    if (length < 0)
+    if (length < 0 || (refuseLarger && length > maxSize))
         return FileRead::unreadable;
 
     const auto wanted = (size_t) juce::jmin (maxSize, length);
@@ -563,17 +564,49 @@ void MidiCntrState::saveBankDataFile()
     writeBlockToFile (createBankDataBlock(), bankDataFileUnread ? getUnsavedSibling (file) : file);
 }
 
+juce::MemoryBlock MidiCntrState::readDefaultLibraryFile (juce::int64 maxSize)
+{
+    // A library cut at a limit would lose programs at the next save: a larger file is one
+    // that cannot be read.
+    const auto file = getDefaultLibraryFile();
+    juce::MemoryBlock data;
+
+    if (readStoredFile (file, maxSize, data, true) == FileRead::unreadable)
+    {
+        libraryFileUnread = true;
+
+        if (readStoredFile (getUnsavedSibling (file), maxSize, data, true) != FileRead::read)
+            data.reset();
+    }
+
+    return data;
+}
+
+juce::File MidiCntrState::getDefaultLibraryFileToWrite() const
+{
+    const auto file = getDefaultLibraryFile();
+    return libraryFileUnread ? getUnsavedSibling (file) : file;
+}
+
 juce::String MidiCntrState::takeUnreadFileNotice()
 {
+    const std::pair<bool, juce::File> files[] = { { settingsFileUnread, getSettingsFile() },
+                                                  { bankDataFileUnread, getBankDataFile() },
+                                                  { libraryFileUnread, getDefaultLibraryFile() } };
+    int unread = 0;
+
+    for (int i = 0; i < 3; ++i)
+        if (files[i].first)
+            unread |= 1 << i;
+
+    const int named = unreadFilesNamed.fetch_or (unread);
     juce::StringArray names;
 
-    if (settingsFileUnread)
-        names.add (getSettingsFile().getFileName());
+    for (int i = 0; i < 3; ++i)
+        if ((unread & ~named & (1 << i)) != 0)
+            names.add (files[i].second.getFileName());
 
-    if (bankDataFileUnread)
-        names.add (getBankDataFile().getFileName());
-
-    if (names.isEmpty() || unreadFileNoticeTaken.exchange (true))
+    if (names.isEmpty())
         return {};
 
     return "Can't read " + names.joinIntoString (", ") + ": left untouched";

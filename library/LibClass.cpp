@@ -1,34 +1,14 @@
 #include "LibClass.h"
 
 #include "FileMan.h"
+#include "LibraryPage.h"
 #include "LibraryRecords.h"
+#include "engine/MidiCntrState.h"
 #include "engine/processor/TavrelAudioProcessor.h"
 #include "model/Bank_Program.h"
 #include "LibraryMenu.h"
 #include "model/ProgramCategoryNames.h"
 #include "model/ProgramRecord.h"
-
-namespace
-{
-    struct ButtonEntry
-    {
-        const char* caption;
-        int id;
-        const char* help;
-    };
-
-    const ButtonEntry buttonTable[] =
-    {
-        { "LOAD",        LibButId::loadLibrary, "Load Library or Bank Files" },
-        { "SAVE",        LibButId::save,        "Save Library File" },
-        { "CLEAR ALL",   LibButId::clearAll,    "Remove all items from Library" },
-        { "APPLY",       LibButId::apply,       "Apply selected program and set as the current program" },
-        { "RENAME",      LibButId::rename,      "Rename selected program in the Library" },
-        { "DELETE",      LibButId::remove,      "Delete selected program from the Library" },
-        { "ADD CURRENT", LibButId::addCurrent,  "Add the current program to the Library" },
-        { "DONE",        LibButId::done,        "" }
-    };
-}
 
 LibClass::LibClass (TavrelAudioProcessor* p)
     : processor (p)
@@ -44,15 +24,15 @@ LibClass::LibClass (TavrelAudioProcessor* p)
     categoryCaption.fontStyle = juce::Font::bold;
     categoryCaption.justification = juce::Justification::left;
 
-    for (const auto& entry : buttonTable)
-    {
-        auto* button = buttons.add (new LibBut (entry.caption, entry.id));
-        button->helpText = entry.help;
-        button->addListener (this);
-        addAndMakeVisible (button);
-    }
-
-    buttons[applyIndex]->setVisible (false);
+    LibraryPage::addButtons (*this, buttons, *this,
+                             { { "LOAD",        LibButId::loadLibrary, "Load Library or Bank Files" },
+                               { "SAVE",        LibButId::save,        "Save Library File" },
+                               { "CLEAR ALL",   LibButId::clearAll,    "Remove all items from Library" },
+                               { "APPLY",       LibButId::apply,       "Apply selected program and set as the current program" },
+                               { "RENAME",      LibButId::rename,      "Rename selected program in the Library" },
+                               { "DELETE",      LibButId::remove,      "Delete selected program from the Library" },
+                               { "ADD CURRENT", LibButId::addCurrent,  "Add the current program to the Library" },
+                               { "DONE",        LibButId::done,        "" } });
     setSize (500, 600);
     updateButtons();
 
@@ -69,23 +49,38 @@ LibClass::LibClass (TavrelAudioProcessor* p)
 
 LibClass::~LibClass()
 {
-    list.saveLibraryToFile (getDefaultLibraryFile().getFullPathName());
+    // A default library that could not be read is never written over: the engine names
+    // the file beside it instead.
+    const auto file = processor != nullptr ? processor->getEngine().getDefaultLibraryFileToWrite()
+                                           : getDefaultLibraryFile();
+    list.saveLibraryToFile (file.getFullPathName());
 }
 
 juce::File LibClass::getDefaultLibraryFile()
 {
-    return FileMan::getSettingsFolder().getChildFile ("vyrLib.m_l");
+    return MidiCntrState::getDefaultLibraryFile();
 }
 
 void LibClass::loadDefaultLibrary()
 {
-    const auto file = getDefaultLibraryFile();
-
-    if (! file.existsAsFile())
+    if (processor == nullptr)
         return;
 
-    juce::MemoryBlock content;
-    file.loadFileAsData (content);
+    auto& engine = processor->getEngine();
+    auto content = engine.readDefaultLibraryFile (FileMan::getMaximumFileSize (FileMan::libraryFile));
+    const auto notice = engine.takeUnreadFileNotice();
+
+    const auto fileToWrite = engine.getDefaultLibraryFileToWrite();
+
+    if (notice.isNotEmpty())
+        FileMan::showMessage ("File left untouched",
+                              notice + "."
+                                + (fileToWrite != getDefaultLibraryFile() ? "\nThe library is saved beside it, in "
+                                                                              + fileToWrite.getFileName() + "."
+                                                                          : juce::String()));
+
+    if (content.isEmpty() && ! getDefaultLibraryFile().existsAsFile())
+        return;
 
     if (content.getSize() >= (size_t) QonsFile::minimumLibraryFileSize)
         list.records = QonsFile::readLibraryFile (std::move (content));
@@ -100,11 +95,7 @@ void LibClass::updateButtons()
     const bool hasRows = list.rowCount > 0;
     const bool selection = hasSelection();
 
-    const bool wanted[] = { true, hasRows, hasRows, false, selection, selection, true, true };
-
-    for (int i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->isVisible() != wanted[i])
-            buttons[i]->setVisible (wanted[i]);
+    LibraryPage::showButtons (buttons, { true, hasRows, hasRows, false, selection, selection, true, true });
 }
 
 void LibClass::applySelected()
@@ -148,10 +139,7 @@ void LibClass::showTextInput (const juce::String& title, const juce::String& tex
                               const juce::String& cancelLabel, const juce::String& okLabel, int kind)
 {
     ensureTextBox();
-    textBox->nameEditor.setVisible (true);
-    textBox->setBounds (getLocalBounds());
-    textBox->setVisible (true);
-    textBox->toFront (false);
+    LibraryPage::cover (*this, *textBox, textBox->nameEditor, true);
     textBox->show (title.trimEnd(), text, cancelLabel, okLabel, {}, category, kind, 0);
     textBox->nameEditor.grabKeyboardFocus();
 }
@@ -160,10 +148,7 @@ void LibClass::showQuestion (const juce::String& title, const juce::String& canc
                              const juce::String& noLabel, int kind, int value)
 {
     ensureTextBox();
-    textBox->nameEditor.setVisible (false);
-    textBox->setBounds (getLocalBounds());
-    textBox->setVisible (true);
-    textBox->toFront (false);
+    LibraryPage::cover (*this, *textBox, textBox->nameEditor, false);
     textBox->show (title.trimEnd(), {}, cancelLabel, okLabel, noLabel, -1, kind, value);
 }
 
@@ -179,11 +164,7 @@ void LibClass::ensureTextBox()
 
 void LibClass::hideTextBox()
 {
-    if (textBox == nullptr)
-        return;
-
-    textBox->setVisible (false);
-    textBox->setBounds (-100, -100, 50, 50);
+    LibraryPage::park (textBox.get());
 }
 
 //==============================================================================
@@ -203,15 +184,10 @@ void LibClass::libButClicked (LibBut* button, int id)
             menu.addItem (fromProgramBankFile, "From Program Bank File");
             menu.addSeparator();
 
-            if (processor != nullptr)
-            {
-                auto& engine = processor->getEngine();
-                const juce::ScopedLock sl (engine.getBankLock());
+            const auto bankNames = LibraryPage::getBankMirrorNames (processor);
 
-                for (int k = 0; k < 3; ++k)
-                    if (auto* bank = engine.getBank (k))
-                        menu.addItem (fromBankA + k, bank->bankName);
-            }
+            for (int k = 0; k < bankNames.size(); ++k)
+                menu.addItem (fromBankA + k, bankNames[k]);
 
             menu.addSeparator();
             menu.addItem (fromPresetBank, "Import from FX Preset Bank");
@@ -318,45 +294,36 @@ void LibClass::runLoadItem (int item)
     {
         case fromLibraryFile:
         {
+            // A cancelled dialog empties the staging; so does a file without programs,
+            // which the reader refuses with a message.
             FileMan fileMan;
-
-            if (! fileMan.browse (FileMan::openAction, FileMan::libraryFile, {}))
-            {
-                if (self != nullptr)
-                    list.staging.reset();
-
-                return;
-            }
+            const bool loaded = fileMan.loadLibraryFile();
 
             if (self == nullptr)
                 return;
 
-            const juce::File file (fileMan.chosenPath);
+            list.staging.reset();
 
-            if (! file.existsAsFile())
+            if (! loaded)
                 return;
 
-            list.stageRecords (fileMan.readFileData (fileMan.chosenPath), QonsFile::headerSize);
+            list.stageRecords (fileMan.fileData, QonsFile::headerSize);
             mergeStaged();
             break;
         }
 
         case fromProgramBankFile:
         {
-            FileMan fileMan;
             Bank_Program scratch ("");
             list.staging.reset();
 
-            const bool found = fileMan.loadProgramBank();
+            const int count = LibraryPage::loadProgramBankFile (scratch);
 
             if (self == nullptr)
                 return;
 
-            if (found && fileMan.program->dumpCount >= 1)
-            {
-                scratch.importSysexBank (fileMan.fileData);
-                list.stageBank (&scratch, juce::jmin (fileMan.program->dumpCount, ProgramRecord::numSlots));
-            }
+            if (count > 0)
+                list.stageBank (&scratch, count);
 
             if (LibraryRecords::getNumRecords (list.staging) > 0)
                 mergeStaged();
@@ -584,17 +551,13 @@ void LibClass::mouseDown (const juce::MouseEvent&)
 //==============================================================================
 void LibClass::paint (juce::Graphics& g)
 {
-    g.fillAll (fillColour);
-    g.setColour (juce::Colour (0xff0a0a0a));
-    g.fillRect (0, 4, getWidth(), 2);
+    LibraryPage::paintBackground (g, getWidth(), fillColour);
 }
 
 void LibClass::resized()
 {
-    list.listWidth = 302;
-    list.setBounds (20, 10, 334, 15 * list.rowHeight);
-
     const int w = getWidth(), h = getHeight();
+    LibraryPage::placeListAndHelp (list, helpLabel, h);
     const int x = w - 120;
     const int ys[] = { 10, 50, 90, h - 90, h - 130, h - 170, h - 210, h - 40 };
 
@@ -605,7 +568,6 @@ void LibClass::resized()
     }
 
     updateButtons();
-    helpLabel.setBounds (400, h - 30, 400, 24);
 
     if (textBox != nullptr && textBox->isVisible())
         textBox->setBounds (getLocalBounds());

@@ -5,28 +5,12 @@
 #include "engine/processor/TavrelAudioProcessor.h"
 #include "model/Bank_Program.h"
 #include "LibraryMenu.h"
+#include "LibraryPage.h"
 #include "model/ProgramRecord.h"
 #include "model/SYN_Program.h"
 
 namespace
 {
-    struct ButtonEntry
-    {
-        const char* caption;
-        int id;
-        const char* help;
-    };
-
-    const ButtonEntry buttonTable[] =
-    {
-        { "LOAD",        LibButId::loadPreset, "Load preset or preset bank from files." },
-        { "SAVE",        LibButId::save,       "Save th current preset or preset bank." },
-        { "APPLY",       LibButId::apply,      "Apply the current preset from the preset bank." },
-        { "RENAME",      LibButId::rename,     "Rename the current preset." },
-        { "SET CURRENT", LibButId::setCurrent, "Import current preset to the preset bank." },
-        { "DONE",        LibButId::done,       "" }
-    };
-
     bool startsWithTag (const juce::MemoryBlock& data, const juce::String& tag)
     {
         juce::MemoryBlock expected;
@@ -41,17 +25,15 @@ Plugin_Bank::Plugin_Bank (TavrelAudioProcessor* p)
 {
     addAndMakeVisible (list);
     list.addListener (this);
-    list.backgroundColour = juce::Colour (0xff373535);
+    list.backgroundColour = LibraryPage::fillColour;
 
-    for (const auto& entry : buttonTable)
-    {
-        auto* button = buttons.add (new LibBut (entry.caption, entry.id));
-        button->helpText = entry.help;
-        addChildComponent (button);
-        button->addListener (this);
-    }
-
-    buttons[applyIndex]->setVisible (false);
+    LibraryPage::addButtons (*this, buttons, *this,
+                             { { "LOAD",        LibButId::loadPreset, "Load preset or preset bank from files." },
+                               { "SAVE",        LibButId::save,       "Save th current preset or preset bank." },
+                               { "APPLY",       LibButId::apply,      "Apply the current preset from the preset bank." },
+                               { "RENAME",      LibButId::rename,     "Rename the current preset." },
+                               { "SET CURRENT", LibButId::setCurrent, "Import current preset to the preset bank." },
+                               { "DONE",        LibButId::done,       "" } });
     setSize (500, 600);
     updateButtons();
 
@@ -63,17 +45,13 @@ Plugin_Bank::~Plugin_Bank() = default;
 //==============================================================================
 void Plugin_Bank::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff373535));
-    g.setColour (juce::Colour (0xff0a0a0a));
-    g.fillRect (0, 4, getWidth(), 2);
+    LibraryPage::paintBackground (g, getWidth());
 }
 
 void Plugin_Bank::resized()
 {
     const int w = getWidth(), h = getHeight();
-
-    list.listWidth = 302;
-    list.setBounds (20, 10, 334, 15 * list.rowHeight);
+    LibraryPage::placeListAndHelp (list, helpLabel, h);
 
     const juce::Rectangle<int> places[] = { { w - 120, 10, 100, 34 },
                                             { w - 120, 50, 100, 34 },
@@ -89,7 +67,6 @@ void Plugin_Bank::resized()
     }
 
     updateButtons();
-    helpLabel.setBounds (400, h - 30, 400, 24);
 
     for (juce::Component* box : { (juce::Component*) renameBox.get(), (juce::Component*) setCurrentBox.get() })
         if (box != nullptr && box->isVisible())
@@ -99,11 +76,7 @@ void Plugin_Bank::resized()
 void Plugin_Bank::updateButtons()
 {
     const bool hasRows = list.rowCount > 0;
-    const bool wanted[] = { true, hasRows, false, hasRows && list.selectedSlot >= 0, true, true };
-
-    for (int i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->isVisible() != wanted[i])
-            buttons[i]->setVisible (wanted[i]);
+    LibraryPage::showButtons (buttons, { true, hasRows, false, hasRows && list.selectedSlot >= 0, true, true });
 }
 
 int Plugin_Bank::getCurrentIndex() const
@@ -141,15 +114,6 @@ void Plugin_Bank::notifyHost()
 {
     if (processor != nullptr)
         processor->updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
-}
-
-void Plugin_Bank::hideBox (juce::Component* box)
-{
-    if (box == nullptr)
-        return;
-
-    box->setVisible (false);
-    box->setBounds (-100, -100, 50, 50);
 }
 
 //==============================================================================
@@ -193,15 +157,10 @@ void Plugin_Bank::libButClicked (LibBut* button, int id)
             addMenuItem (loadProgramBankFile, "Load Program Bank From File");
             addMenuItem (-1, {});
 
-            if (processor != nullptr)
-            {
-                auto& engine = processor->getEngine();
-                const juce::ScopedLock sl (engine.getBankLock());
+            const auto bankNames = LibraryPage::getBankMirrorNames (processor);
 
-                for (int k = 0; k < 3; ++k)
-                    if (auto* bank = engine.getBank (k))
-                        addMenuItem (loadFromBankA + k, "Load From " + bank->bankName);
-            }
+            for (int k = 0; k < bankNames.size(); ++k)
+                addMenuItem (loadFromBankA + k, "Load From " + bankNames[k]);
 
             const int chosen = showMenu (button);
 
@@ -283,10 +242,7 @@ void Plugin_Bank::libButClicked (LibBut* button, int id)
                 renameBox->addListener (this);
             }
 
-            renameBox->nameEditor.setVisible (true);
-            renameBox->setBounds (getLocalBounds());
-            renameBox->setVisible (true);
-            renameBox->toFront (false);
+            LibraryPage::cover (*this, *renameBox, renameBox->nameEditor, true);
             renameBox->show ("Rename " + name.trimEnd() + ":", ProgramRecord::nameForEditing (name), "CANCEL", "OK", {},
                              category, renameKind, slot);
             renameBox->nameEditor.grabKeyboardFocus();
@@ -302,10 +258,7 @@ void Plugin_Bank::libButClicked (LibBut* button, int id)
                 setCurrentBox->addListener (this);
             }
 
-            setCurrentBox->nameEditor.setVisible (true);
-            setCurrentBox->setBounds (getLocalBounds());
-            setCurrentBox->setVisible (true);
-            setCurrentBox->toFront (false);
+            LibraryPage::cover (*this, *setCurrentBox, setCurrentBox->nameEditor, true);
 
             juce::String name;
 
@@ -363,15 +316,11 @@ void Plugin_Bank::runMenuItem (int item)
         case loadProgramBankFile:
         {
             Bank_Program scratch ("");
-            FileMan fileMan;
-            const bool found = fileMan.loadProgramBank();
+            const int count = LibraryPage::loadProgramBankFile (scratch);
 
-            if (self == nullptr || ! found || fileMan.program->dumpCount < 1)
+            if (self == nullptr || count < 1)
                 return;
 
-            // Only the first 128 dumps have a slot.
-            const int count = juce::jmin (fileMan.program->dumpCount, ProgramRecord::numSlots);
-            scratch.importSysexBank (fileMan.fileData);
             list.importBank (scratch, count);
             notifyHost();
             updateButtons();
@@ -530,7 +479,7 @@ bool Plugin_Bank::isPresetFileContent (const juce::MemoryBlock& data, bool isBan
 //==============================================================================
 void Plugin_Bank::textmsgConfirmed (int kind, int value)
 {
-    hideBox (renameBox.get());
+    LibraryPage::park (renameBox.get());
 
     if (kind == renameKind)
         renamePreset (value);
@@ -538,12 +487,12 @@ void Plugin_Bank::textmsgConfirmed (int kind, int value)
 
 void Plugin_Bank::textmsgAlternative (int, int)
 {
-    hideBox (renameBox.get());
+    LibraryPage::park (renameBox.get());
 }
 
 void Plugin_Bank::textmsgCancelled (int, int)
 {
-    hideBox (renameBox.get());
+    LibraryPage::park (renameBox.get());
 }
 
 void Plugin_Bank::renamePreset (int slot)
@@ -578,7 +527,7 @@ void Plugin_Bank::textSetCurChosen (int slot)
         return;
 
     const auto text = setCurrentBox->nameEditor.getText();
-    hideBox (setCurrentBox.get());
+    LibraryPage::park (setCurrentBox.get());
 
     if (! juce::isPositiveAndBelow (slot, ProgramRecord::numSlots))
         return;
@@ -606,7 +555,7 @@ void Plugin_Bank::textSetCurChosen (int slot)
 
 void Plugin_Bank::textSetCurCancelled()
 {
-    hideBox (setCurrentBox.get());
+    LibraryPage::park (setCurrentBox.get());
 }
 
 //==============================================================================

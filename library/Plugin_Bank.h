@@ -97,7 +97,6 @@ private:
     };
 
     int getCurrentIndex() const;
-    void hideBox (juce::Component* box);
     void applySelectedSlot();
     void notifyHost();
     void loadFile (int dialogType);

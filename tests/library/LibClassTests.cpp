@@ -224,6 +224,133 @@ namespace
         }
     }
 
+    TEST_F (LibClassTest, FilesWithoutProgramsAreRefusedWithAMessageAndNoQuestion)
+    {
+        struct Case { const char* what; int item; const char* name; juce::MemoryBlock content; };
+        const Case cases[] =
+        {
+            { "36-byte library",  LibClass::fromLibraryFile,     "short.m_l", concat ({ QonsFile::makeLibraryFile ({}), juce::MemoryBlock (10, true) }) },
+            { "268-byte library", LibClass::fromLibraryFile,     "cut.m_l",   juce::MemoryBlock (268, true) },
+            { "empty library",    LibClass::fromLibraryFile,     "empty.m_l", {} },
+            { "bank, no dumps",   LibClass::fromProgramBankFile, "none.m_b",  bytes ({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }) }
+        };
+
+        for (int libraryRecords : { 0, 3 })
+        {
+            for (const auto& c : cases)
+            {
+                fillLibrary (libraryRecords);
+                const auto before = list().records;
+                dialogs.messages.clear();
+                dialogs.answers.add (writeTempFile (c.name, c.content));
+                menuAnswers.add (c.item);
+                press (LibButId::loadLibrary);
+
+                ASSERT_EQ (dialogs.messages.size(), 1) << c.what;
+                EXPECT_TRUE (dialogs.messages[0].contains ("\"" + juce::String (c.name) + "\"")) << dialogs.messages[0];
+                EXPECT_FALSE (boxShown()) << c.what;
+                EXPECT_EQ (list().records, before) << c.what;
+                EXPECT_EQ (list().staging.getSize(), 0u) << c.what;
+            }
+        }
+    }
+
+    TEST_F (LibClassTest, AnUnreadableDefaultLibraryIsNeverWrittenOver)
+    {
+        const auto file = LibClass::getDefaultLibraryFile();
+        const auto beside = MidiCntrState::getUnsavedSibling (file);
+        EXPECT_EQ (beside.getFileName(), "vyrLib-unsaved.m_l");
+
+        juce::MemoryBlock userRecords;
+        for (int i = 0; i < 5; ++i)
+            userRecords.append (makeRecord ("Mine " + juce::String (i), 1, 700 + i).getData(), 256);
+
+        struct Case { const char* what; bool tooLarge; };
+        const Case cases[] = { { "cannot be opened", false }, { "larger than a library can be", true } };
+
+        bool failReading = true;
+
+        auto restart = [&]
+        {
+            view.reset();
+            processor->removeListener (&hostChanges);
+            processor.reset();
+
+            MidiCntrState::Options options;
+            options.portDriver = driver;
+            options.hostIsLogic = 0;
+            options.openFileForReading = [&failReading, file] (const juce::File& f) -> std::unique_ptr<juce::InputStream>
+            {
+                if (failReading && f == file)
+                    return nullptr;
+
+                auto stream = std::make_unique<juce::FileInputStream> (f);
+                return stream->openedOk() ? std::move (stream) : nullptr;
+            };
+
+            processor = std::make_unique<TavrelAudioProcessor> (false, options);
+            processor->addListener (&hostChanges);
+            view = std::make_unique<LibClass> (processor.get());
+            view->setBounds (0, 50, 1000, 528);
+            view->loadDefaultLibrary();
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            view.reset();
+            beside.deleteFile();
+            failReading = ! c.tooLarge;
+
+            if (c.tooLarge)
+                makeSparseFile ("huge.m_l", FileMan::getMaximumFileSize (FileMan::libraryFile) + 1).moveFileTo (file);
+            else
+                ASSERT_TRUE (file.replaceWithData (QonsFile::makeLibraryFile (userRecords).getData(),
+                                                   QonsFile::makeLibraryFile (userRecords).getSize()));
+
+            const auto sizeBefore = file.getSize();
+            const auto modifiedBefore = file.getLastModificationTime();
+            dialogs.messages.clear();
+
+            const auto peakBefore = getPeakResidentBytes();
+            restart();
+            EXPECT_LT (getPeakResidentBytes() - peakBefore, (juce::int64) 64 * 1024 * 1024);   // refused unread
+            EXPECT_EQ (list().getNumRecords(), 0);
+            ASSERT_EQ (dialogs.messages.size(), 1);
+            EXPECT_TRUE (dialogs.messages[0].contains ("vyrLib.m_l")) << dialogs.messages[0];
+            EXPECT_TRUE (dialogs.messages[0].contains ("vyrLib-unsaved.m_l")) << dialogs.messages[0];
+
+            // A program added in this session goes beside the file at close.
+            setEditBuffer (makeRecord ("Session", 2, 42));
+            press (LibButId::addCurrent);
+            answerOk();
+            ASSERT_EQ (list().getNumRecords(), 1);
+            const auto sessionRecords = list().records;
+            view.reset();
+
+            EXPECT_EQ (file.getSize(), sizeBefore);
+            EXPECT_EQ (file.getLastModificationTime(), modifiedBefore);
+            juce::MemoryBlock written;
+            ASSERT_TRUE (beside.loadFileAsData (written));
+            EXPECT_EQ (QonsFile::readLibraryFile (written), sessionRecords);
+
+            // The next window of the same plug-in reads it from there, and says nothing again.
+            view = std::make_unique<LibClass> (processor.get());
+            view->loadDefaultLibrary();
+            EXPECT_EQ (list().records, sessionRecords);
+            EXPECT_EQ (dialogs.messages.size(), 1);
+        }
+
+        // Readable again: the user's own file is read.
+        ASSERT_TRUE (file.replaceWithData (QonsFile::makeLibraryFile (userRecords).getData(),
+                                           QonsFile::makeLibraryFile (userRecords).getSize()));
+        failReading = false;
+        dialogs.messages.clear();
+        restart();
+        EXPECT_EQ (list().records, userRecords);
+        EXPECT_TRUE (dialogs.messages.isEmpty());
+    }
+
     TEST_F (LibClassTest, RenameFitsTheNameAndKeepsTheFilter)
     {
         fillLibrary (30);
