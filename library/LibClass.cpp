@@ -68,8 +68,18 @@ void LibClass::loadDefaultLibrary()
 
     auto& engine = processor->getEngine();
     auto content = engine.readDefaultLibraryFile (FileMan::getMaximumFileSize (FileMan::libraryFile));
-    const auto notice = engine.takeUnreadFileNotice();
 
+    if (! content.isEmpty() || getDefaultLibraryFile().existsAsFile())
+    {
+        if (content.getSize() >= (size_t) QonsFile::minimumLibraryFileSize)
+            list.records = QonsFile::readLibraryFile (std::move (content));
+
+        list.modified = false;
+        list.setFilterMode (0);
+    }
+
+    // Last: the message box runs a modal loop, after which this view may be gone.
+    const auto notice = engine.takeUnreadFileNotice();
     const auto fileToWrite = engine.getDefaultLibraryFileToWrite();
 
     if (notice.isNotEmpty())
@@ -78,15 +88,6 @@ void LibClass::loadDefaultLibrary()
                                 + (fileToWrite != getDefaultLibraryFile() ? "\nThe library is saved beside it, in "
                                                                               + fileToWrite.getFileName() + "."
                                                                           : juce::String()));
-
-    if (content.isEmpty() && ! getDefaultLibraryFile().existsAsFile())
-        return;
-
-    if (content.getSize() >= (size_t) QonsFile::minimumLibraryFileSize)
-        list.records = QonsFile::readLibraryFile (std::move (content));
-
-    list.modified = false;
-    list.setFilterMode (0);
 }
 
 //==============================================================================

@@ -60,7 +60,9 @@ public:
     static juce::File getDefaultLibraryFile();
 
     /** Replaces the library by the default library file's records (when it holds at
-        least one) and clears modified; a missing file changes nothing.
+        least one) and clears modified; a missing file changes nothing. A file that exists
+        but cannot be read is left untouched (the library then comes from, and is saved to,
+        the file beside it): the user is told once, in a message box shown last.
     */
     void loadDefaultLibrary();
 

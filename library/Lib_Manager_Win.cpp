@@ -61,7 +61,13 @@ void Lib_Manager_Comp::showLibrary()
         libraryView = std::make_unique<LibClass> (processor);
         addAndMakeVisible (*libraryView);
         libraryView->getDoneButton().addListener (this);
+
+        // Reading may end with a message box, whose modal loop can close the window.
+        juce::Component::SafePointer<Lib_Manager_Comp> self (this);
         libraryView->loadDefaultLibrary();
+
+        if (self == nullptr)
+            return;
     }
 
     libraryView->setVisible (true);
