@@ -10,7 +10,7 @@ BankTransmitter::BankTransmitter (MidiCntrState& engineToUse)
 
 BankTransmitter::~BankTransmitter()
 {
-    stopTimer();
+    ticker.detach();
 }
 
 bool BankTransmitter::start (int firstBank, bool allBanks)
@@ -28,14 +28,14 @@ bool BankTransmitter::start (int firstBank, bool allBanks)
     sendNext();
 
     if (running)
-        startTimer (tickMs);
+        ticker.start (tickMs);
 
     return true;
 }
 
 void BankTransmitter::stop()
 {
-    stopTimer();
+    ticker.stop();
     running = false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "AnyThreadTimer.h"
+
 class MidiCntrState;
 
 /**
@@ -18,13 +20,13 @@ class MidiCntrState;
     transfer mode is a transmit mode: whoever clears them (the editor's CANCEL, a new
     editor) ends it at the next tick.
 
-    Message thread only.
+    Message thread only; it may be destroyed on any thread.
 */
-class BankTransmitter final : private juce::Timer
+class BankTransmitter final
 {
 public:
     explicit BankTransmitter (MidiCntrState& engine);
-    ~BankTransmitter() override;
+    ~BankTransmitter();
 
     /** Sends the first dump at once and the rest paced. firstBank outside 0..2 sends
         nothing. Returns false (and sends nothing) when no output port is open.
@@ -40,7 +42,7 @@ public:
     static constexpr int tickMs = 10;
 
 private:
-    void timerCallback() override;
+    void timerCallback();
     bool shouldContinue() const;
     void sendNext();
 
@@ -48,6 +50,7 @@ private:
     int bank = 0, program = 0, lastBank = 0;
     juce::uint32 lastSendMs = 0;
     bool running = false;
+    AnyThreadTimer ticker { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BankTransmitter)
 };

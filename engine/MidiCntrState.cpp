@@ -43,9 +43,9 @@ MidiCntrState::MidiCntrState (Options options)
 
 MidiCntrState::~MidiCntrState()
 {
+    settingsSaver.detach();
     bankTransmitter.reset();
     stopIncoming();
-    removeAllChangeListeners();
 
     loadOrSaveSettings (1);
 
@@ -278,7 +278,6 @@ void MidiCntrState::postCommandEvent (int code, int arg)
 void MidiCntrState::pushParameterChange (int index, int value)
 {
     paramChangeList.push (ParamChangeWord::make (index, value));
-    sendChangeMessage();
 }
 
 void MidiCntrState::addCntrStateListener (MidiCntrStateListener* listener)

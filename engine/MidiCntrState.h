@@ -7,6 +7,7 @@
 #include "model/ParamInfoTable.h"
 #include "model/ParDes.h"
 
+#include "AnyThreadTimer.h"
 #include "BankTransmitter.h"
 #include "BoundedWordQueue.h"
 #include "CntrEvent.h"
@@ -26,7 +27,8 @@
     parameter-change queue for the editor and the processor, and the engine's files
     (settings "korvadin.dat", port settings "vexqoports.dat", banks "dataDsk.mph").
 
-    Threads. Built and destroyed on the message thread. The MIDI input thread runs the
+    Threads. Built and destroyed on any thread; what it does on the message thread runs
+    from timers that never make those wait for it. The MIDI input thread runs the
     input callback; the audio thread calls sendNrpnCached, selectProgram, setEditBufferByte,
     postEvent and uses the synthesizer-note buffer and note table under the MIDI lock.
     Shared data is guarded as follows:
@@ -39,8 +41,7 @@
     MIDI arriving before the processor has handed over the preset bank (setPresetBank) is
     dropped; the destructor stops the input before it saves the files and frees the banks.
 */
-class MidiCntrState final : public juce::MidiInputCallback,
-                            public juce::ChangeBroadcaster
+class MidiCntrState final : public juce::MidiInputCallback
 {
 public:
     struct Options
@@ -114,7 +115,9 @@ public:
     */
     void postCommandEvent (int code, int arg);
 
-    /** Queues a ParamChange and sends a change message. MIDI input and message thread. */
+    /** Queues a ParamChange; the processor's message-thread timer takes it. MIDI input and
+        message thread.
+    */
     void pushParameterChange (int index, int value);
 
     /** Posted, not yet drained events. The editor drains with eventList.takeAll(). */
@@ -452,18 +455,6 @@ private:
     void saveSettingsLocked();
     void stopIncoming();
 
-    /** Runs settings saves asked for on other threads on the message thread. */
-    class SettingsSaver final : public juce::AsyncUpdater
-    {
-    public:
-        explicit SettingsSaver (MidiCntrState& e) : engine (e) {}
-        ~SettingsSaver() override   { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override   { engine.loadOrSaveSettings (1); }
-
-    private:
-        MidiCntrState& engine;
-    };
-
     // The engine's files that exist but could not be read at start-up: saves go beside them.
     enum class FileRead { missing, unreadable, read };
     // A file longer than maxSize is read up to it, or, with refuseLarger, counts as unreadable.
@@ -503,7 +494,8 @@ private:
 
     mutable juce::CriticalSection settingsLock;
     juce::StringArray settingsList;
-    SettingsSaver settingsSaver { *this };
+    // Runs settings saves asked for on other threads on the message thread.
+    AnyThreadTimer settingsSaver { [this] { settingsSaver.stop(); loadOrSaveSettings (1); } };
 
     std::atomic<int> midiChannel { 1 };
 

@@ -274,7 +274,7 @@ void MidiCntrState::saveSettingsOnMessageThread()
     if (juce::MessageManager::existsAndIsCurrentThread())
         loadOrSaveSettings (1);
     else
-        settingsSaver.triggerAsyncUpdate();
+        settingsSaver.start (1);
 }
 
 void MidiCntrState::saveSettingsLocked()

@@ -14,7 +14,7 @@ HostReporter::HostReporter (juce::AudioProcessor& p, MidiCntrState& e)
 
 HostReporter::~HostReporter()
 {
-    stopTimer();
+    gestureTimer.detach();
 }
 
 void HostReporter::setShownState (const Values& values)
@@ -62,7 +62,7 @@ void HostReporter::openGesture (int index)
 void HostReporter::scheduleGestureEnd (int index)
 {
     pendingGestures.addIfNotAlreadyThere ((juce::uint16) index);
-    startTimer (gestureTimerMs);
+    gestureTimer.start (gestureTimerMs);
 }
 
 void HostReporter::endGesture (int index)
@@ -74,18 +74,18 @@ void HostReporter::endGesture (int index)
     }
 }
 
-void HostReporter::timerCallback()
+void HostReporter::endPendingGestures()
 {
     for (auto index : pendingGestures)
         endGesture (index);
 
     pendingGestures.clearQuick();
-    stopTimer();
+    gestureTimer.stop();
 }
 
 void HostReporter::endAllGestures()
 {
-    stopTimer();
+    gestureTimer.stop();
 
     for (int index = 0; index < numParameters; ++index)
         endGesture (index);
@@ -158,10 +158,8 @@ void HostReporter::tellHostOfOtherChanges (const std::function<void (Values&)>& 
     presetNamesShownToHost = names;
     programShownToHost = currentProgram;
 
-    if (hostDisplayDirty.exchange (false))
-        processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true)
-                                                                                  .withParameterInfoChanged (true));
-    else if (programsChanged)
+    // Names and steps of the parameters never change: the host is never asked to walk them.
+    if (programsChanged)
         processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
 }
 

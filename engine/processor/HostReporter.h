@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/AnyThreadTimer.h"
 #include "engine/CntrEvent.h"
 
 #include <array>
@@ -17,9 +18,9 @@ class MidiCntrState;
     road (presets, restores, program changes, the audio thread's edits).
 
     report, the gestures and tellHostOfOtherChanges: message thread. setShownValue,
-    markDisplayDirty, isEchoOfReport and isGestureOpen: any thread.
+    isEchoOfReport and isGestureOpen: any thread.
 */
-class HostReporter final : private juce::Timer
+class HostReporter final
 {
 public:
     static constexpr int numParameters = HostParameterIndex::numParameters;
@@ -29,7 +30,7 @@ public:
     using Values = std::array<int, numParameters>;
 
     HostReporter (juce::AudioProcessor& processor, MidiCntrState& engine);
-    ~HostReporter() override;
+    ~HostReporter();
 
     /** What the host sees at start: these values, the preset names and the current program. */
     void setShownState (const Values& values);
@@ -50,11 +51,12 @@ public:
     /** Ends the gesture gestureTimerMs after the last call for it. */
     void scheduleGestureEnd (int index);
     void endGesture (int index);
+
+    /** Stops the gesture timer and ends every open gesture. Any thread, once nothing else
+        reports any more.
+    */
     void endAllGestures();
     bool isGestureOpen (int index) const noexcept;
-
-    /** Programs or values changed by a road other than the host. Any thread. */
-    void markDisplayDirty() noexcept   { hostDisplayDirty = true; }
 
     /** Tells the host of every parameter value, program name and current program that
         changed since it last saw them, whatever changed them. readCurrentValues fills in
@@ -63,7 +65,7 @@ public:
     void tellHostOfOtherChanges (const std::function<void (Values&)>& readCurrentValues);
 
 private:
-    void timerCallback() override;
+    void endPendingGestures();
     juce::uint64 hashPresetNames() const;
 
     juce::AudioProcessor& processor;
@@ -75,15 +77,13 @@ private:
     std::atomic<int> indexBeingReported { -1 };
     std::atomic<juce::Thread::ThreadID> reportingThread { nullptr };
 
-    // Set wherever programs or values change by a road other than the host; the
-    // message-thread drain then tells the host.
-    std::atomic<bool> hostDisplayDirty { false };
-
     // What the host last saw: each parameter's value (written on the host's threads and
     // the message thread), the preset names' hash and the current program (message thread).
     std::array<std::atomic<int>, numParameters> valuesShownToHost {};
     juce::uint64 presetNamesShownToHost = 0;
     int programShownToHost = 0;
+
+    AnyThreadTimer gestureTimer { [this] { endPendingGestures(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostReporter)
 };

@@ -112,8 +112,6 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
         }
     }
 
-    engine.addChangeListener (this);
-
     if (controllerBuild)
     {
         controllerProcessing = std::make_unique<ControllerProcessing> (engine);
@@ -127,13 +125,6 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
 
     drainedChanges.ensureStorageAllocated (MidiCntrState::paramChangeListCapacity);
     drainedEvents.ensureStorageAllocated (audioThreadEvents.getCapacity());
-
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-    {
-        const auto size = getInitialEditorSize (display->userArea.getWidth());
-        editorWidth = size.x;
-        editorHeight = size.y;
-    }
 
     setLatencySamples (0);
 
@@ -151,19 +142,15 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
         hostReporter.setShownState (values);
     }
 
-    audioEventDrain.startTimer (audioEventDrainMs);
-    releaseMessageThreadLock();
+    audioEventDrain.start (audioEventDrainMs);
 }
 
 TavrelAudioProcessor::~TavrelAudioProcessor()
 {
-    // Held until the last member and base are gone.
-    acquireMessageThreadLock();
-
-    // Nothing may call back into a half-destroyed processor: timers, the engine's change
-    // messages and the MIDI input stop before any member goes.
-    audioEventDrain.stopTimer();
-    engine.removeChangeListener (this);
+    // Nothing may call back into a half-destroyed processor, nor tell the host of anything
+    // once the host has begun to tear it down: the timers and the MIDI input stop before
+    // any member goes.
+    audioEventDrain.detach();
     engine.getPorts().closeInput();
 
     hostReporter.endAllGestures();
@@ -817,7 +804,7 @@ void TavrelAudioProcessor::setParameterFromEditor (int index, int value, bool is
         hostReporter.scheduleGestureEnd (index);
 }
 
-void TavrelAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+void TavrelAudioProcessor::takeParameterChanges()
 {
     drainedChanges.clearQuick();
     engine.paramChangeList.takeAll (drainedChanges);
@@ -945,8 +932,6 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         queueEvent (EventType::currentPresetChosen, 0, 0, 0);
     }
 
-    hostReporter.markDisplayDirty();
-
     if (isOnMessageThread())
         deliverAudioThreadEvents();
 }
@@ -964,6 +949,14 @@ void TavrelAudioProcessor::setCurrentProgramStateInformation (const void* data, 
 //==============================================================================
 juce::AudioProcessorEditor* TavrelAudioProcessor::createEditor()
 {
+    if (editorWidth <= 0 || editorHeight <= 0)
+    {
+        auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        const auto size = getInitialEditorSize (display != nullptr ? display->userArea.getWidth() : editorDesignWidth);
+        editorWidth = size.x;
+        editorHeight = size.y;
+    }
+
     return new TavrelAudioProcessorEditor (*this);
 }
 

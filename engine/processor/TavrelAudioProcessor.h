@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/AnyThreadTimer.h"
 #include "engine/MidiCntrState.h"
 #include "variant/ControllerProcessing.h"
 #include "ClockMessages.h"
@@ -15,31 +16,6 @@
 #include <atomic>
 
 /**
-    Holds the message manager's lock while the processor is built and while it is
-    destroyed: a VST3 host may do both on its own thread, and the timers, change messages
-    and windows the processor owns belong to the message thread. On the message thread
-    itself, or with no message manager, it holds nothing.
-*/
-class MessageThreadLockHolder
-{
-protected:
-    MessageThreadLockHolder()       { acquireMessageThreadLock(); }
-    ~MessageThreadLockHolder()      = default;
-
-    void acquireMessageThreadLock()
-    {
-        if (lock == nullptr && juce::MessageManager::getInstanceWithoutCreating() != nullptr
-             && ! juce::MessageManager::existsAndIsCurrentThread())
-            lock = std::make_unique<juce::MessageManagerLock>();
-    }
-
-    void releaseMessageThreadLock() noexcept   { lock.reset(); }
-
-private:
-    std::unique_ptr<juce::MessageManagerLock> lock;
-};
-
-/**
     The plug-in processor that the VST3 shell creates for every instance, in both builds
     (the controller build is chosen at run time by the constructor's flag).
 
@@ -47,8 +23,10 @@ private:
     blocks), the 443 host parameters with their host gestures, and in the instrument
     build the MIDI clock, the host-MIDI thru and the latency of host automation.
 
-    Construction and destruction may happen on any thread: both run with the message
-    manager locked.
+    Construction and destruction may happen on any thread and never wait for the message
+    thread: what runs there (the timers that drain the audio thread's events, report to the
+    host and end gestures) is started by the constructor and stopped before anything else
+    by the destructor, which waits only for a callback running at that moment.
 
     Threads. The host calls processBlock, and setHostValue while it plays, on the audio
     thread; neither allocates, blocks for long or posts to the operating system's message
@@ -56,10 +34,7 @@ private:
     message-thread timer hands to the engine. Everything else runs on the message thread,
     except getHostValue and the parameters' texts and names, which any thread may call.
 */
-class TavrelAudioProcessor final : private MessageThreadLockHolder,
-                                   public juce::AudioProcessor,
-                                   public juce::ChangeListener,
-                                   public juce::ChangeBroadcaster
+class TavrelAudioProcessor final : public juce::AudioProcessor
 {
 public:
     /** The instrument build (false) or the controller build (true). portDriver: the MIDI
@@ -98,7 +73,8 @@ public:
     int getMidiDelayMs() const noexcept;
 
     /** Hands everything the audio thread queued to the engine's event list and
-        listeners. Message thread; the processor's own timer calls it too.
+        listeners, and tells the host of values and programs changed elsewhere. Message
+        thread; the processor's own timer calls it.
     */
     void deliverAudioThreadEvents();
 
@@ -177,8 +153,10 @@ public:
     bool isInputChannelStereoPair (int) const override                   { return true; }
     bool isOutputChannelStereoPair (int) const override                  { return true; }
 
-    /** The engine queued ParamChange words: reports them to the host. Message thread. */
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    /** Reports the ParamChange words the engine queued to the host. Message thread; the
+        processor's own timer calls it.
+    */
+    void takeParameterChanges();
 
     //==============================================================================
     /** The first editor's size for the width of the main display's user area: 975 x 595
@@ -186,8 +164,10 @@ public:
     */
     static juce::Point<int> getInitialEditorSize (int userAreaWidth) noexcept;
 
-    /** The size a new editor opens at; the editor stores its size back. Message thread. */
-    int editorWidth = 1148, editorHeight = 700;
+    /** The size a new editor opens at; the editor stores its size back. 0 until then: the
+        first editor takes its size from the main display. Message thread.
+    */
+    int editorWidth = 0, editorHeight = 0;
 
     /** The host position of the last audio block. Audio thread. */
     juce::AudioPlayHead::CurrentPositionInfo hostPosition;
@@ -198,17 +178,6 @@ public:
 
 private:
     //==============================================================================
-    /** Drains the audio thread's events on the message thread. */
-    class AudioEventDrain final : public juce::Timer
-    {
-    public:
-        explicit AudioEventDrain (TavrelAudioProcessor& p) : owner (p) {}
-        void timerCallback() override   { owner.deliverAudioThreadEvents(); }
-
-    private:
-        TavrelAudioProcessor& owner;
-    };
-
     static MidiCntrState::Options makeEngineOptions (bool controllerBuild, std::shared_ptr<PortDriver>, int hostIsLogic);
 
     /** Queues an event for the editor. Any thread; never allocates. */
@@ -286,7 +255,7 @@ private:
 
     BoundedWordQueue<CntrEvent, 4096> audioThreadEvents;
     juce::Array<CntrEvent> drainedEvents;
-    AudioEventDrain audioEventDrain { *this };
+    AnyThreadTimer audioEventDrain { [this] { takeParameterChanges(); deliverAudioThreadEvents(); } };
 
     EditBufferEdits editBufferEdits { engine };
     UnsentRenderChanges unsentRenderChanges;

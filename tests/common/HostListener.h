@@ -20,6 +20,7 @@ public:
     {
         const std::lock_guard<std::mutex> lock (mutex);
         numProgramChanges += details.programChanged ? 1 : 0;
+        numParameterInfoChanges += details.parameterInfoChanged ? 1 : 0;
     }
 
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
@@ -46,10 +47,12 @@ public:
         changes.clear();
         gestures.clear();
         numProgramChanges = 0;
+        numParameterInfoChanges = 0;
     }
 
     std::mutex mutex;
     std::vector<std::pair<int, float>> changes;
     std::vector<std::pair<int, bool>> gestures;   // index, true for begin
     int numProgramChanges = 0;                     // updateHostDisplay calls naming programs
+    int numParameterInfoChanges = 0;               // updateHostDisplay calls asking for a parameter walk
 };

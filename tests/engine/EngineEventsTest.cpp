@@ -99,29 +99,16 @@ TEST_F (EngineEventsTest, CommandsReachOnlyTheStateListeners)
     engine->removeCntrStateListener (&listener);
 }
 
-TEST_F (EngineEventsTest, ParameterChangesQueueInOrderAndAnnounceThemselvesOnce)
+TEST_F (EngineEventsTest, ParameterChangesQueueInOrder)
 {
-    struct Counter final : public juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override   { ++calls; }
-        int calls = 0;
-    } counter;
-
-    engine->addChangeListener (&counter);
-
     for (int i = 0; i < 10; ++i)
         engine->pushParameterChange (441, 8192 + i);
-
-    engine->dispatchPendingMessages();
-    EXPECT_EQ (counter.calls, 1);
 
     const auto changes = takeChanges (*engine);
     ASSERT_EQ (changes.size(), 10u);
 
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ (changes[(size_t) i], 441 * 65536 + 8192 + i);
-
-    engine->removeChangeListener (&counter);
 }
 
 TEST_F (EngineEventsTest, AFullEventListKeepsTheNewestWords)

@@ -511,7 +511,7 @@ TEST_F (HostParameterTest, HostAutomationFromAnotherThreadDuringAReportYieldsToT
     driver->clearSent();
 
     engine().paramChangeList.push (ParamChangeWord::make (HostParameterIndex::modWheel, 20));
-    processor->changeListenerCallback (nullptr);
+    processor->takeParameterChanges();
     processor->removeListener (&host);
 
     EXPECT_EQ (processor->getControllerValue (HostParameterIndex::modWheel), 20);
@@ -560,7 +560,7 @@ TEST_F (HostParameterTest, SynthesizerChangesReachTheHostWithoutEcho)
     engine().pushParameterChange (441, 8192);
     engine().pushParameterChange (filterFreq, 77);
     engine().pushParameterChange (500, 3);   // no such parameter
-    engine().dispatchPendingMessages();
+    processor->takeParameterChanges();
 
     EXPECT_EQ (processor->getControllerValue (184), 9);
     EXPECT_EQ (hostText (441), "8192");
@@ -581,7 +581,7 @@ TEST_F (HostParameterTest, ProgramChangeFromTheSynthesizerReachesTheHostAndSends
     driver->clearSent();
     ASSERT_TRUE (driver->deliver (fromSynth, juce::MidiMessage::controllerEvent (1, 32, 1)));
     ASSERT_TRUE (driver->deliver (fromSynth, juce::MidiMessage::programChange (1, 9)));
-    engine().dispatchPendingMessages();
+    processor->takeParameterChanges();
 
     EXPECT_EQ (processor->getControllerValue (217), 1);
     EXPECT_EQ (processor->getControllerValue (184), 9);
@@ -600,7 +600,7 @@ TEST_F (HostParameterTest, AnOutOfRangeValueFromTheSynthesizerIsNotEchoedBack)
 {
     const auto max = engine().paramInfo.getMaximum (filterFreq);
     engine().pushParameterChange (filterFreq, max + 10);
-    engine().dispatchPendingMessages();
+    processor->takeParameterChanges();
     ASSERT_EQ (editBufferByte (filterFreq), max + 10);
     driver->clearSent();
 
@@ -622,9 +622,9 @@ TEST_F (HostParameterTest, LateHostEchoesOfTheSynthesizersValuesAreNeverSentBack
     for (const auto& c : table)
     {
         engine().pushParameterChange (c.index, c.first);
-        processor->changeListenerCallback (&engine());
+        processor->takeParameterChanges();
         engine().pushParameterChange (c.index, c.second);
-        processor->changeListenerCallback (&engine());
+        processor->takeParameterChanges();
         driver->clearSent();
 
         hostSets (c.index, HostParameters::toNormalised (c.first, HostParameters::getDivisor (engine().paramInfo, c.index)));
@@ -758,7 +758,7 @@ TEST_F (HostParameterTest, TheCurrentTextOfAnOutOfRangeByteIsItsOwn)
 {
     const auto max = engine().paramInfo.getMaximum (filterFreq);
     engine().pushParameterChange (filterFreq, max + 10);
-    engine().dispatchPendingMessages();
+    processor->takeParameterChanges();
 
     const auto code = engine().paramInfo.getDisplayCode (filterFreq);
     EXPECT_EQ (hostText (filterFreq), ParDes::getValueText (code, max + 10));
@@ -794,7 +794,7 @@ protected:
             const auto record = SimulatedSynth::makeTestRecord (random, "From The Synth");
             const auto dump = SimulatedSynth::makeEditBufferDump (record);
             ASSERT_TRUE (driver->deliver (fromSynth, juce::MidiMessage (dump.data(), (int) dump.size())));
-            engine().dispatchPendingMessages();
+            processor->takeParameterChanges();
         }
         else if (road == 1)
         {
@@ -895,5 +895,53 @@ TEST_F (HostDisplayTest, ProgramNamesAndTheCurrentProgramChangedElsewhereAreAnno
 
     processor->deliverAudioThreadEvents();
     EXPECT_EQ (hostListener.numProgramChanges, 2);
+}
+
+TEST_F (HostDisplayTest, ARestoreTellsTheHostOnlyWhatChanged)
+{
+    // Parameter names and steps never change: the host is never asked to walk its
+    // parameters, and a program announcement only follows a changed name or current program.
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+
+    auto renamed = [&]
+    {
+        const juce::ScopedLock sl (engine().getBankLock());
+        auto& bank = *engine().getPresetBank();
+        const auto name = bank.getProgramName (3);
+        bank.setProgramName (3, "Renamed Slot");
+        juce::MemoryBlock block;
+        processor->getStateInformation (block);
+        bank.setProgramName (3, name);
+        return block;
+    };
+
+    auto withCurrentProgram = [&] (int index)
+    {
+        const auto before = engine().currentPresetIndex.load();
+        engine().currentPresetIndex = index;
+        juce::MemoryBlock block;
+        processor->getStateInformation (block);
+        engine().currentPresetIndex = before;
+        return block;
+    };
+
+    struct Case { const char* name; juce::MemoryBlock state; int programChanges; };
+    const Case table[] = { { "the same state", saved, 0 },
+                           { "a renamed program", renamed(), 1 },
+                           { "another current program", withCurrentProgram (9), 1 } };
+
+    for (const auto& c : table)
+    {
+        processor->setStateInformation (saved.getData(), (int) saved.getSize());
+        deliverAndClear();
+
+        processor->setStateInformation (c.state.getData(), (int) c.state.getSize());
+        processor->deliverAudioThreadEvents();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        EXPECT_EQ (hostListener.numParameterInfoChanges, 0) << c.name;
+        EXPECT_EQ (hostListener.numProgramChanges, c.programChanges) << c.name;
+    }
 }
 } // namespace
