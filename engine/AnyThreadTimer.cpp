@@ -67,9 +67,13 @@ AnyThreadTimer::~AnyThreadTimer()
         return;
 
     // The framework may be on its way into this timer's callback on the message thread:
-    // the last reference goes there. A message that cannot be posted any more (the loop
-    // has stopped) frees it here, as nothing is dispatched after that.
-    juce::MessageManager::callAsync ([released = std::move (core)] {});
+    // the last reference goes there, behind any timer message already queued. Once the loop
+    // has been told to stop, nothing can be posted, yet messages queued before are still
+    // dispatched: the stopped core, a few bytes, is then left for the process's end.
+    auto kept = core;
+
+    if (! juce::MessageManager::callAsync ([released = std::move (core)] {}))
+        new std::shared_ptr<Core> (std::move (kept));
 }
 
 void AnyThreadTimer::start (int intervalMs)   { core->start (intervalMs); }
