@@ -581,7 +581,11 @@ TEST_F (HostParameterTest, ProgramChangeFromTheSynthesizerReachesTheHostAndSends
     driver->clearSent();
     ASSERT_TRUE (driver->deliver (fromSynth, juce::MidiMessage::controllerEvent (1, 32, 1)));
     ASSERT_TRUE (driver->deliver (fromSynth, juce::MidiMessage::programChange (1, 9)));
-    processor->takeParameterChanges();
+
+    // The processor's own message-thread timer takes the synthesizer's changes.
+    for (const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+         processor->getControllerValue (184) != 9 && juce::Time::getMillisecondCounter() < deadline;)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
     EXPECT_EQ (processor->getControllerValue (217), 1);
     EXPECT_EQ (processor->getControllerValue (184), 9);
