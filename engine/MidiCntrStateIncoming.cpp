@@ -149,6 +149,11 @@ void MidiCntrState::applyNrpn()
     const int number = nrpnParamMsb * 128 + nrpnParamLsb;
     const int value = nrpnValueMsb * 128 + nrpnValueLsb;
 
+    // The synthesizer changed the value itself: the next send of that number may be the
+    // value the cache thinks it already has.
+    if (midiPorts != nullptr && midiPorts->getNrpnCacheState().lastNrpnNumber == number)
+        midiPorts->resetNrpnCache();
+
     if (number < 200)
     {
         pushParameterChange (paramInfo.getProgramByteForNrpn (number), value);

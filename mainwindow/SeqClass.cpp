@@ -141,7 +141,6 @@ void SeqClass::setAllSteps (const juce::uint8* bytes, int numBytes)
         const int b = (bytes != nullptr && s < numBytes) ? (int) bytes[s] : 0;
         const auto c = b > resetCode ? offCode : b;
         shownValues[(size_t) s] = c;
-        dragValues[(size_t) s] = c;
     }
 
     repaint();
@@ -156,7 +155,7 @@ void SeqClass::repaintStep (int step)
 void SeqClass::sendStep (int step, int value, bool isFinal)
 {
     if (processor != nullptr)
-        processor->setParameterFromEditor (firstStepByte + 16 * trackNumber + step, value, isFinal, true);
+        processor->setParameterFromEditor (getStepByte (step), value, isFinal, true);
 }
 
 juce::String SeqClass::getNoteName (int value)
@@ -233,14 +232,15 @@ void SeqClass::mouseDrag (const juce::MouseEvent& event)
     if (currentStep < 0)
         return;
 
-    const auto s = (size_t) currentStep;
+    setSentValue (currentStep, v);
+    const auto value = sentValues[(size_t) currentStep];
 
-    if (v == dragValues[s])
+    // Wheel, host and front-panel edits change the step too, so the drag compares with
+    // the edit buffer rather than with its own last value.
+    if (processor == nullptr || value == processor->getEditBufferByte (getStepByte (currentStep)))
         return;
 
-    dragValues[s] = v;
-    setSentValue (currentStep, v);
-    sendStep (currentStep, sentValues[s], false);
+    sendStep (currentStep, value, false);
 }
 
 void SeqClass::mouseUp (const juce::MouseEvent&)

@@ -19,8 +19,8 @@ public:
     step values are program bytes 120 + 16 track + step.
 
     A click in a step's top cell cycles value -> "RST" (126) -> "OFF" (127) -> the saved
-    value; a drag below it sets the value under the pointer (0..125); the wheel steps the
-    value by one (two with quantize). Clicks and drags hand the value to the processor
+    value; a drag below it sets the value under the pointer (0..125), sent whenever the
+    edit buffer holds another; the wheel steps the value by one (two with quantize). Clicks and drags hand the value to the processor
     and show it only when the edit comes back (setStepValue); wheel edits show at once.
     In a thumbnail (view mode 2) a click only asks for the one-track view.
 
@@ -89,6 +89,7 @@ public:
 
 private:
     void updateGeometry();
+    int getStepByte (int step) const noexcept   { return firstStepByte + 16 * trackNumber + step; }
     void sendStep (int step, int value, bool isFinal);
     void repaintStep (int step);
     int quantized (int value) const noexcept;
@@ -101,7 +102,7 @@ private:
     TavrelAudioProcessor* processor = nullptr;
     const int trackNumber;
 
-    std::array<int, 16> shownValues {}, dragValues {}, sentValues {}, savedValues {};
+    std::array<int, 16> shownValues {}, sentValues {}, savedValues {};
     bool dragging = false;
 
     juce::Rectangle<int> designRectangle { 0, 0, 522, 155 };

@@ -179,6 +179,11 @@ int TavrelAudioProcessor::getMidiDelayMs() const noexcept
     return controllerBuild ? 0 : engine.getMidiDelayMs();
 }
 
+int TavrelAudioProcessor::getEditBufferByte (int index) const noexcept
+{
+    return editBufferEdits.getByte (index);
+}
+
 int TavrelAudioProcessor::getControllerValue (int index) const noexcept
 {
     if (index < HostParameterIndex::program || index >= HostParameters::numParameters)

@@ -61,6 +61,11 @@ public:
     */
     void setParameterFromEditor (int index, int value, bool isFinal, bool sendToSynth);
 
+    /** Edit-buffer byte 0..255. Any thread; off the message thread it never waits for the
+        bank lock (the copy answers while the lock is taken or edits wait).
+    */
+    int getEditBufferByte (int index) const noexcept;
+
     /** The value behind a host parameter 184..442 (0 outside). Any thread. */
     int getControllerValue (int index) const noexcept;
 

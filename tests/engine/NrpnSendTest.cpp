@@ -75,6 +75,28 @@ TEST_F (NrpnSendTest, TheCacheStartsAfreshWheneverSomethingElseMovesTheSynthesiz
     }
 }
 
+TEST_F (NrpnSendTest, AValueTheSynthesizerChangedItselfIsSentAgain)
+{
+    // An edit on the synthesizer's front panel comes in as NRPN: a send of the value the
+    // cache last sent for that number must reach the synthesizer again.
+    auto frontPanel = [this] (int nrpn, int value)
+    {
+        for (const auto& [controller, data] : { std::pair { 99, nrpn >> 7 }, { 98, nrpn & 0x7f }, { 6, value >> 7 }, { 38, value & 0x7f } })
+            driver->deliver (fromSynth, juce::MidiMessage::controllerEvent (1, controller, data));
+    };
+
+    engine->sendNrpnCached (20, 100, 0, 0.0);
+    frontPanel (21, 7);
+    driver->clearSent();
+    engine->sendNrpnCached (20, 101, 0, 0.0);
+    EXPECT_EQ (takeSent (*driver), (std::vector<Bytes> { { 0xb0, 38, 101 } })) << "another number leaves the cache";
+
+    frontPanel (20, 102);
+    driver->clearSent();
+    engine->sendNrpnCached (20, 101, 0, 0.0);
+    EXPECT_EQ (takeSent (*driver), (std::vector<Bytes> { { 0xb0, 99, 0 }, { 0xb0, 98, 20 }, { 0xb0, 6, 0 }, { 0xb0, 38, 101 } }));
+}
+
 TEST_F (NrpnSendTest, OtherControllersLeaveTheCacheAlone)
 {
     engine->sendNrpnCached (20, 100, 0, 0.0);

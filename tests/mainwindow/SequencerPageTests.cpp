@@ -161,6 +161,62 @@ TEST_F (SequencerTest, DraggingSetsTheValueUnderThePointer)
     EXPECT_TRUE (appliedValues (nrpnOf (stepByte (2, 9))).empty());   // never reached in "Sliders"
 }
 
+TEST_F (SequencerTest, DragSendsItsValueWheneverTheSynthesizerHoldsAnother)
+{
+    // Drag a step to 60, then change it elsewhere to 61; a drag back to 60 must reach
+    // the synthesizer at once, without the pointer moving on first.
+    struct Case { const char* elsewhere; bool pen; };
+    const Case cases[] =
+    {
+        { "wheel", false },
+        { "wheel", true },
+        { "synth", false },
+        { "synth", true },
+        { "host",  false },
+    };
+
+    auto& tr = track (1);
+    const int step = 6;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.elsewhere) + (c.pen ? " pen" : " sliders"));
+
+        for (int t = 0; t < 4; ++t)
+            track (t).drawMode = c.pen ? SeqClass::pen : SeqClass::sliders;
+
+        synthSetsStep (1, step, 30);
+        press (tr, at (tr, step, 100.0f));
+        drag (tr, at (tr, step, 88.0f));
+        release (tr, at (tr, step, 88.0f));
+        waitForStep (1, step, 60);
+
+        if (juce::String (c.elsewhere) == "wheel")
+        {
+            wheel (tr, at (tr, step, 88.0f), 1.0f);
+            waitForStep (1, step, 61);
+        }
+        else if (juce::String (c.elsewhere) == "synth")
+        {
+            synthSetsStep (1, step, 61);
+        }
+        else
+        {
+            // The host's value counts once the drag's gesture has ended.
+            ASSERT_TRUE (pumpUntil ([&] { return ! processor->isGestureOpen (stepByte (1, step)); }));
+            processor->setHostValue (stepByte (1, step), 61.0f / 127.0f);
+            waitForStep (1, step, 61);
+        }
+
+        synth->clearLog();
+        press (tr, at (tr, step, 100.0f));
+        drag (tr, at (tr, step, 88.0f));
+        release (tr, at (tr, step, 88.0f));
+        waitForStep (1, step, 60);
+        EXPECT_EQ (appliedValues (nrpnOf (stepByte (1, step))), std::vector<int> { 60 });
+    }
+}
+
 TEST_F (SequencerTest, WheelStepsThroughResetAndOffAndQuantizes)
 {
     auto& tr = track (0);
