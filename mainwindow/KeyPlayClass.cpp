@@ -25,6 +25,12 @@ namespace
     {
         return "Octave " + juce::String (baseNote / 12 - 2);
     }
+
+    // Keys held with these are the host's shortcuts.
+    bool isShortcut (const juce::ModifierKeys& mods) noexcept
+    {
+        return mods.isCommandDown() || mods.isCtrlDown() || mods.isAltDown();
+    }
 }
 
 KeyPlayClass::KeyPlayClass (MidiCntrState* engineToUse, int modeToUse)
@@ -111,6 +117,12 @@ void KeyPlayClass::mouseUp (const juce::MouseEvent& event)
 //==============================================================================
 bool KeyPlayClass::keyPressed (const juce::KeyPress& key)
 {
+    if (isShortcut (key.getModifiers()))
+    {
+        noteModifierHeld();
+        return false;
+    }
+
     auto code = key.getKeyCode();
 
     if (code >= 'a' && code <= 'z')
@@ -118,6 +130,11 @@ bool KeyPlayClass::keyPressed (const juce::KeyPress& key)
 
     if (const auto semitone = getSemitoneForKey (code); semitone >= 0)
     {
+        // After a modifier the key's release may have gone unseen: this press is a new one.
+        if (releaseMayBeMissed[(size_t) semitone] && heldNotes[(size_t) semitone] >= 0)
+            sendNoteOff (std::exchange (heldNotes[(size_t) semitone], -1));
+
+        releaseMayBeMissed[(size_t) semitone] = false;
         playNote (semitone);
         return true;
     }
@@ -133,6 +150,7 @@ bool KeyPlayClass::keyPressed (const juce::KeyPress& key)
         }
 
         heldNotes.fill (-1);
+        releaseMayBeMissed.fill (false);
         showStatus ("All Notes OFF");
         return true;
     }
@@ -220,6 +238,33 @@ void KeyPlayClass::playNote (int semitone)
 
 bool KeyPlayClass::keyStateChanged (bool)
 {
+    if (isShortcut (juce::ModifierKeys::currentModifiers))
+        noteModifierHeld();
+
+    return releaseKeysGoneUp();
+}
+
+void KeyPlayClass::modifierKeysChanged (const juce::ModifierKeys& mods)
+{
+    if (isShortcut (mods))
+        noteModifierHeld();
+    else
+        releaseKeysGoneUp();
+
+    juce::Component::modifierKeysChanged (mods);
+}
+
+void KeyPlayClass::noteModifierHeld()
+{
+    // Some systems deliver no key-up while Cmd is held; each held key is looked at again
+    // when the modifier goes up and at its next press.
+    for (int k = 0; k < 12; ++k)
+        if (heldNotes[(size_t) k] >= 0)
+            releaseMayBeMissed[(size_t) k] = true;
+}
+
+bool KeyPlayClass::releaseKeysGoneUp()
+{
     // Each released key gets the note-off of the note it started, whatever the base note
     // is now; all released keys are handled at once, so none waits for a later call.
     bool released = false;
@@ -232,6 +277,7 @@ bool KeyPlayClass::keyStateChanged (bool)
             continue;
 
         heldNotes[(size_t) k] = -1;
+        releaseMayBeMissed[(size_t) k] = false;
         sendNoteOff (note);
         released = true;
     }
@@ -252,6 +298,8 @@ void KeyPlayClass::sendNoteOff (int note)
 
 void KeyPlayClass::releaseHeldNotes()
 {
+    releaseMayBeMissed.fill (false);
+
     for (int k = 0; k < 12; ++k)
     {
         const auto note = std::exchange (heldNotes[(size_t) k], -1);

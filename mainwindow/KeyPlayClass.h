@@ -31,9 +31,13 @@ public:
     F8 and F9 post the commands 624, 625 and 623; in mode 100 a digit posts 726 + digit,
     in the other modes digits are swallowed.
 
+    A key pressed with Cmd, Ctrl or Alt is the host's shortcut: it is neither played nor
+    used.
+
     Every note the player starts gets its note-off: when its key goes up (even after the
     octave changed meanwhile), when the player loses the keyboard focus, is hidden, or is
-    destroyed.
+    destroyed. A key-up that a held modifier kept from the player ends the note when the
+    modifier goes up, or at the key's next press.
 
     Message thread only.
 */
@@ -86,6 +90,7 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     void focusLost (FocusChangeType cause) override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
@@ -95,6 +100,8 @@ private:
     void timerCallback() override;
     void showStatus (const juce::String& text);
     void sendNoteOff (int note);
+    void noteModifierHeld();
+    bool releaseKeysGoneUp();
     bool isKeyDown (int keyCode) const;
 
     template <typename Callback>
@@ -111,6 +118,9 @@ private:
 
     /** The note each of the twelve keys started, -1 while the key holds none. */
     std::array<int, 12> heldNotes;
+
+    /** Set for a key that held its note while a modifier went down. */
+    std::array<bool, 12> releaseMayBeMissed {};
 
     /** The channel each held note was started on, so its note-off goes there too. */
     std::array<int, 128> noteChannels {};

@@ -24,12 +24,15 @@ namespace
 
         void TearDown() override
         {
+            juce::ModifierKeys::currentModifiers = {};
             player.reset();
             Fixture::TearDown();
         }
 
         void makePlayer (int mode)
         {
+            modifiers = {};
+            juce::ModifierKeys::currentModifiers = {};
             player = std::make_unique<KeyPlayClass> (&engine(), mode);
             player->setVisible (true);
             player->setKeyDownQuery ([this] (int code) { return keysDown.count (code) > 0; });
@@ -52,6 +55,12 @@ namespace
         /** Tokens: "+z" puts key z down, a bare "z" presses it again (auto-repeat) or
             taps it, "-z" lets it up; "blur" takes the focus away, "hide" hides the
             player, "delete" destroys it.
+
+            Modifiers: "+cmd", "+ctrl", "+alt" hold one down and "-cmd" etc. let it up; the
+            player hears of the change as when the mouse is over it. "~cmd" lets it up
+            unheard. Key presses carry the modifiers held. "~z" lets key z up with its
+            release missed; "!z" misses it so completely that the keyboard state still
+            holds the key down.
         */
         void run (const juce::String& script)
         {
@@ -60,7 +69,22 @@ namespace
                 if (player == nullptr)
                     break;
 
-                if (token == "blur")
+                if (const auto flag = modifierFlagOf (token.substring (1)); flag != 0)
+                {
+                    modifiers = token[0] == '+' ? modifiers.withFlags (flag) : modifiers.withoutFlags (flag);
+                    juce::ModifierKeys::currentModifiers = modifiers;
+
+                    if (token[0] != '~')
+                        player->modifierKeysChanged (modifiers);
+                }
+                else if (token.startsWith ("~"))
+                {
+                    keysDown.erase (upper (keyCodeOf (token.substring (1))));
+                }
+                else if (token.startsWith ("!"))
+                {
+                }
+                else if (token == "blur")
                     player->focusLost (juce::Component::focusChangedDirectly);
                 else if (token == "hide")
                     player->setVisible (false);
@@ -70,7 +94,7 @@ namespace
                 {
                     const auto code = upper (keyCodeOf (token.substring (1)));
                     keysDown.insert (code);
-                    player->keyPressed (juce::KeyPress (code));
+                    player->keyPressed (juce::KeyPress (code, modifiers, 0));
                     player->keyStateChanged (true);
                 }
                 else if (token.startsWith ("-"))
@@ -80,11 +104,25 @@ namespace
                 }
                 else
                 {
-                    player->keyPressed (juce::KeyPress (keyCodeOf (token)));
+                    player->keyPressed (juce::KeyPress (keyCodeOf (token), modifiers, 0));
                 }
             }
 
             ASSERT_TRUE (synth->waitUntilIdle());
+        }
+
+        static int modifierFlagOf (const juce::String& name)
+        {
+            if (name == "cmd")
+                return juce::ModifierKeys::commandModifier;
+
+            if (name == "ctrl")
+                return juce::ModifierKeys::ctrlModifier;
+
+            if (name == "alt")
+                return juce::ModifierKeys::altModifier;
+
+            return 0;
         }
 
         static int upper (int code)
@@ -94,6 +132,7 @@ namespace
 
         std::unique_ptr<KeyPlayClass> player;
         std::set<int> keysDown;
+        juce::ModifierKeys modifiers;
     };
 
     struct KeyScript
@@ -142,6 +181,77 @@ TEST_F (KeyPlayTest, EveryKeyScriptLeavesNoNoteSounding)
 
         EXPECT_FALSE (player != nullptr && player->isHoldingNotes());
     }
+}
+
+TEST_F (KeyPlayTest, ShortcutsAreLeftToTheHostAndNoNoteOutlivesAMissedRelease)
+{
+    const KeyScript scripts[] =
+    {
+        { "+cmd +s -s -cmd",                 {},         {} },             // Cmd+S saves in the host
+        { "+ctrl +z -z -ctrl",               {},         {} },             // Ctrl+Z undoes there
+        { "+alt +x -x -alt",                 {},         {} },
+        { "+cmd +s ~cmd +x -x -s",           { 38 },     { 38 } },
+        { "+z +ctrl s -ctrl -z",             { 36 },     { 36 } },         // a shortcut while a note sounds
+        { "+z +cmd -z -cmd",                 { 36 },     { 36 } },
+        { "+z +cmd ~z -cmd",                 { 36 },     { 36 } },         // the modifier's release ends it
+        { "+z +alt ~z -alt",                 { 36 },     { 36 } },
+        { "+z +cmd !z -cmd +z -z",           { 36, 36 }, { 36, 36 } },     // the next press of the key ends it
+        { "+z +cmd !z ~cmd +z -z",           { 36, 36 }, { 36, 36 } },
+        { "+z +cmd !z -cmd blur",            { 36 },     { 36 } },         // or the focus going
+        { "+z +cmd s z -cmd z -z",           { 36, 36 }, { 36, 36 } },
+    };
+
+    for (const auto& c : scripts)
+    {
+        SCOPED_TRACE (c.script);
+        synth->clearLog();
+        keysDown.clear();
+        makePlayer (KeyPlayClass::mainWindowMode);
+
+        run (c.script);
+        const auto tally = NoteTally::of (*synth);
+
+        EXPECT_EQ (tally.ons, c.ons);
+        EXPECT_EQ (tally.offs, c.offs);
+        EXPECT_TRUE (tally.sounding.empty());
+        EXPECT_FALSE (player != nullptr && player->isHoldingNotes());
+    }
+}
+
+TEST_F (KeyPlayTest, AKeyWithCommandControlOrAltIsNeitherPlayedNorUsed)
+{
+    const int flags[] = { juce::ModifierKeys::commandModifier, juce::ModifierKeys::ctrlModifier,
+                          juce::ModifierKeys::altModifier,
+                          juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier };
+
+    for (auto flag : flags)
+    {
+        for (const auto& name : juce::StringArray { "z", "S", "m", "space", "i", "u", "o", "p", "3", "F7", "left" })
+        {
+            SCOPED_TRACE (name + " with modifiers " + juce::String (flag));
+            makePlayer (KeyPlayClass::mainWindowMode);
+            engine().eventList.takeAll();
+            synth->clearLog();
+
+            auto code = keyCodeOf (name);
+
+            if (name == "left")
+                code = juce::KeyPress::leftKey;
+
+            EXPECT_FALSE (player->keyPressed (juce::KeyPress (code, juce::ModifierKeys (flag), 0)));
+            ASSERT_TRUE (synth->waitUntilIdle());
+
+            EXPECT_TRUE (synth->getReceivedMessages().empty());
+            EXPECT_TRUE (engine().eventList.takeAll().isEmpty());
+            EXPECT_TRUE (player->getStatusText().isEmpty());
+            EXPECT_EQ (player->getVelocity(), 100);
+            EXPECT_EQ (player->getBaseNote(), 36);
+        }
+    }
+
+    // Shift alone still plays: letter keys count regardless of case.
+    EXPECT_TRUE (player->keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (player->isHoldingNotes());
 }
 
 TEST_F (KeyPlayTest, NotesUseTheChannelAndThePlayersOwnVelocity)
