@@ -258,7 +258,10 @@ void MainComp::applyLatencySettings()
     for (int i = 0; i < 6; ++i)
         engine.setSettingsItem (settingsFirstRateDelay + i, juce::String (panel.getDelay (i)));
 
-    engine.setSettingsItem (settingsDelayMode, juce::String (panel.delayMode));
+    // Only Logic reads the mode back; another host's mode 0 would overwrite Logic's choice.
+    if (engine.hostIsLogic.load())
+        engine.setSettingsItem (settingsDelayMode, juce::String (panel.delayMode));
+
     engine.setSettingsItem (settingsUserDelay, juce::String (panel.getDelay (MIDI_Sync::userDelayIndex)));
 }
 

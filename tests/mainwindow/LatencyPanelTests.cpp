@@ -114,8 +114,36 @@ TEST_F (LatencyPanelTest, InAnyOtherHostTheSliderSetsTheDelayOfTheCurrentRateOnl
 
     dragSliderTo (panel, 18 + 82);   // 500 ms
     EXPECT_EQ (engine().delayMode.load(), 0);
-    EXPECT_EQ (delayItems(), (std::vector<juce::String> { "333", "0", "0", "0", "500", "0", "0", "0", "0" }));
+    EXPECT_EQ (delayItems(), (std::vector<juce::String> { "333", "0", "0", "0", "500", "0", "0", "402", "0" }));
     EXPECT_EQ (delaysAtEveryRate(), (std::array<int, 6> { 0, 0, 0, 500, 0, 0 }));
+}
+
+TEST_F (LatencyPanelTest, AnotherHostKeepsTheModeChosenInLogic)
+{
+    auto closeWithOk = [this]
+    {
+        auto* setup = mainComp().getMidiSetup();
+        ASSERT_NE (setup, nullptr);
+        setup->qonsbutStateChanged (&setup->okButton);
+        pump (30);
+    };
+
+    chooseMode (openPanel (1), "SMALL");
+    closeWithOk();
+
+    // Another host: its slider, then its own OK; the processor's end saves the file too.
+    dragSliderTo (openPanel (0, 96000.0), 18 + 82);
+    closeWithOk();
+    EXPECT_EQ (engine().getSettingsItem (14), "500");
+    EXPECT_EQ (engine().getSettingsItem (17), "401");
+
+    auto& panel = openPanel (1);
+    EXPECT_EQ (engine().delayMode.load(), 401);
+    EXPECT_TRUE (panel.modeLabel.isVisible());
+    EXPECT_EQ (panel.modeLabel.text, "SMALL");
+    EXPECT_FALSE (panel.delaySlider.isVisible());
+    EXPECT_EQ (delaysAtEveryRate(), (std::array<int, 6> { 66, 62, 34, 32, 22, 20 }));
+    EXPECT_EQ (engine().getSettingsItem (14), "500");   // the other host's delay stays for it
 }
 
 TEST_F (LatencyPanelTest, RateNamesAndStoredDelaysAreShownAsTheyApply)
