@@ -241,6 +241,16 @@ juce::MidiDeviceInfo MIDI_PORTS_Control::getDeviceInfo (bool isInput, int index)
     return {};
 }
 
+juce::Array<juce::MidiDeviceInfo> MIDI_PORTS_Control::getDevices (bool isInput) const
+{
+    juce::Array<juce::MidiDeviceInfo> devices;
+
+    for (auto* entry : (isInput ? inputEntries : outputEntries))
+        devices.add (entry->deviceInfo);
+
+    return devices;
+}
+
 juce::StringArray MIDI_PORTS_Control::getDeviceNames (bool isInput) const
 {
     juce::StringArray names;

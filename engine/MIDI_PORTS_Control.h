@@ -69,6 +69,7 @@ public:
 
     int getNumDevices (bool isInput) const noexcept;
     juce::MidiDeviceInfo getDeviceInfo (bool isInput, int index) const;
+    juce::Array<juce::MidiDeviceInfo> getDevices (bool isInput) const;
     juce::StringArray getDeviceNames (bool isInput) const;
 
     bool isInputOpen() const noexcept     { return inputOpen.load(); }

@@ -1,5 +1,7 @@
 #include "MidiCntrState.h"
 
+#include "PortChoice.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
@@ -144,22 +146,12 @@ void MidiCntrState::initialise()
 
 void MidiCntrState::openSavedPort (bool isInput)
 {
-    const auto savedName = portSettings[isInput ? 0 : 1];
+    const auto choice = PortChoice::fromText (portSettings[isInput ? 0 : 1]);
 
-    if (savedName.length() < 3)
+    if (choice.name.length() < 3)
         return;
 
-    const auto devices = portDriver->getAvailableDevices (isInput);
-    int match = -1;
-
-    for (int i = 0; i < devices.size(); ++i)
-    {
-        if (devices.getReference (i).name == savedName)
-        {
-            match = i;
-            break;
-        }
-    }
+    const auto match = choice.findIn (portDriver->getAvailableDevices (isInput));
 
     if (isInput && midiPorts->isInputOpen())
         midiPorts->closeDevice (true, midiPorts->selectedInput);
@@ -169,9 +161,8 @@ void MidiCntrState::openSavedPort (bool isInput)
 
     midiPorts->updateDeviceList (isInput);
 
-    // The list may differ from the devices asked for a moment ago; open by name.
-    const auto names = midiPorts->getDeviceNames (isInput);
-    openPort (isInput, names.indexOf (savedName));
+    // The list may differ from the devices asked for a moment ago: look again.
+    openPort (isInput, choice.findIn (midiPorts->getDevices (isInput)));
 }
 
 void MidiCntrState::setPresetBank (std::unique_ptr<Bank_Program> bank)
@@ -484,7 +475,7 @@ void MidiCntrState::openPort (bool isInput, int index)
     midiPorts->openDevice (isInput, index, this);
 }
 
-bool MidiCntrState::openPortByName (bool isInput, const juce::String& name)
+bool MidiCntrState::openPortByName (bool isInput, const juce::String& storedChoice)
 {
     if (isInput)
         midiPorts->closeInput();
@@ -492,7 +483,7 @@ bool MidiCntrState::openPortByName (bool isInput, const juce::String& name)
         midiPorts->closeOutput();
 
     midiPorts->updateDeviceList (isInput);
-    const int index = midiPorts->getDeviceNames (isInput).indexOf (name);
+    const int index = PortChoice::fromText (storedChoice).findIn (midiPorts->getDevices (isInput));
 
     if (index < 0)
         return false;

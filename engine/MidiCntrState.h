@@ -258,12 +258,13 @@ public:
     */
     void openPort (bool isInput, int index);
 
-    /** Opens the device of that direction named name, as the device list stands now
-        (refreshed first); the port that direction had open is closed in any case. A name
-        that is not present leaves the direction closed. Returns whether it is open.
+    /** Opens the device of that direction that a stored choice names (a device name, or
+        a PortChoice text that tells devices of one name apart), as the device list stands
+        now (refreshed first); the port that direction had open is closed in any case. A
+        name that is not present leaves the direction closed. Returns whether it is open.
         Message thread.
     */
-    bool openPortByName (bool isInput, const juce::String& name);
+    bool openPortByName (bool isInput, const juce::String& storedChoice);
 
     MIDI_PORTS_Control& getPorts() const noexcept   { return *midiPorts; }
 
@@ -317,6 +318,9 @@ public:
     /** The file's bytes for a list. */
     static juce::MemoryBlock makePortSettingsBytes (const juce::StringArray& list);
 
+    /** Input, output, third device (each a PortChoice text, "NONE" for none) and the SysEx
+        size setting.
+    */
     juce::StringArray portSettings;
 
     //==============================================================================

@@ -1,6 +1,7 @@
 #include "MIDI_Setup.h"
 
 #include "engine/MidiCntrState.h"
+#include "engine/PortChoice.h"
 #include "model/MenuRunner.h"
 #include "model/ParDes.h"
 
@@ -143,8 +144,10 @@ void MIDI_Setup::refreshFromEngine()
     ports.updateDeviceList (true);
     ports.updateDeviceList (false);
 
-    inputChoices = withNone (ports.getDeviceNames (true));
-    outputChoices = withNone (ports.getDeviceNames (false));
+    inputDevices = ports.getDevices (true);
+    outputDevices = ports.getDevices (false);
+    inputChoices = withNone (PortChoice::getDisplayNames (inputDevices));
+    outputChoices = withNone (PortChoice::getDisplayNames (outputDevices));
 
     inputChoice = ports.selectedInput.load() + 1;
     outputChoice = ports.selectedOutput.load() + 1;
@@ -152,13 +155,15 @@ void MIDI_Setup::refreshFromEngine()
     inputOpen = ports.isInputOpen();
     outputOpen = ports.isOutputOpen();
 
-    auto missing = [] (const juce::String& saved, const juce::StringArray& choices, bool isOpen)
+    auto missing = [] (const juce::String& saved, const juce::Array<juce::MidiDeviceInfo>& devices, bool isOpen)
     {
-        return (! isOpen && saved.isNotEmpty() && saved != noneText && ! choices.contains (saved)) ? saved : juce::String();
+        const auto choice = PortChoice::fromText (saved);
+        const bool gone = ! isOpen && choice.name.isNotEmpty() && saved != noneText && choice.findIn (devices) < 0;
+        return gone ? choice.getDisplayName() : juce::String();
     };
 
-    missingInputName = missing (engine.portSettings[0], inputChoices, inputOpen);
-    missingOutputName = missing (engine.portSettings[1], outputChoices, outputOpen);
+    missingInputName = missing (engine.portSettings[0], inputDevices, inputOpen);
+    missingOutputName = missing (engine.portSettings[1], outputDevices, outputOpen);
 
     if (clockBox != nullptr)
     {
@@ -179,11 +184,12 @@ juce::String MIDI_Setup::getChosenPortName (bool isInput) const
     return isInput ? chosenInputName : chosenOutputName;
 }
 
-void MIDI_Setup::showPortState (bool isInput, const juce::String& wantedName, bool isOpen)
+void MIDI_Setup::showPortState (bool isInput, const juce::String& storedChoice, bool isOpen)
 {
-    const auto& choices = isInput ? inputChoices : outputChoices;
-    const int index = isOpen ? choices.indexOf (wantedName) : -1;
-    const bool gone = ! isOpen && wantedName != noneText;
+    const auto choice = PortChoice::fromText (storedChoice);
+    const int index = isOpen ? choice.findIn (isInput ? inputDevices : outputDevices) + 1 : -1;
+    const bool gone = ! isOpen && storedChoice != noneText;
+    const auto wantedName = choice.getDisplayName();
 
     if (isInput)
     {
@@ -242,11 +248,15 @@ void MIDI_Setup::showPortMenu (int which)
 
     const int chosen = result - 1;
 
-    // The name in the menu the user clicked; the dispatcher opens by this name.
+    // The device the user clicked, told apart from others of its name; the dispatcher
+    // opens and stores this choice.
+    const auto clicked = chosen == 0 ? noneText
+                                     : PortChoice::fromDevice (isInput ? inputDevices : outputDevices, chosen - 1).toText();
+
     if (which == inputChosen)
     {
         inputChoice = chosen;
-        chosenInputName = choices[chosen];
+        chosenInputName = clicked;
     }
     else if (which == thirdChosen)
     {
@@ -255,7 +265,7 @@ void MIDI_Setup::showPortMenu (int which)
     else
     {
         outputChoice = chosen;
-        chosenOutputName = choices[chosen];
+        chosenOutputName = clicked;
     }
 
     resultCode = which;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "Global_Container.h"
@@ -18,9 +19,11 @@ class MidiCntrState;
 
     The dialog changes no engine state itself apart from the SysEx size setting and the
     global-dump requests: each choice is stored as a result code and value and announced
-    with a change message, and its owner carries it out. A port is chosen by name: the
-    name the user clicked stays available through getChosenPortName, so a device list that
-    changes before the choice is carried out cannot open the wrong device.
+    with a change message, and its owner carries it out. A port is chosen as a PortChoice
+    (the device's name, and its place and identifier when other devices share the name):
+    the device the user clicked stays available through getChosenPortName, so a device
+    list that changes before the choice is carried out cannot open the wrong device.
+    Devices that share a name are listed as "name", "name (2)" and so on.
     Message thread only.
 */
 class MIDI_Setup final : public juce::Component,
@@ -60,13 +63,13 @@ public:
     void toggleGlobals();
     void closeGlobals();
 
-    /** The name behind the last choice of that port menu ("NONE" for the first item). */
+    /** The PortChoice text of the last choice of that port menu ("NONE" for the first item). */
     juce::String getChosenPortName (bool isInput) const;
 
-    /** Shows a port's state after its change: the device name when it is open, else "NONE"
+    /** Shows a port's state after its change: the device when it is open, else "NONE"
         with the name that could not be found beside it.
     */
-    void showPortState (bool isInput, const juce::String& wantedName, bool isOpen);
+    void showPortState (bool isInput, const juce::String& storedChoice, bool isOpen);
 
     bool isControllerBuild() const noexcept   { return controllerBuild; }
 
@@ -90,7 +93,8 @@ public:
     std::unique_ptr<MIDI_Sync> latencyPanel;    // instrument build only
 
     bool inputOpen = false, outputOpen = false;
-    juce::StringArray inputChoices, outputChoices;
+    juce::Array<juce::MidiDeviceInfo> inputDevices, outputDevices;
+    juce::StringArray inputChoices, outputChoices;   // "NONE", then the devices' display names
     int inputChoice = 0, thirdChoice = 0, outputChoice = 0;
 
     /** A saved port name that is not among the devices, shown beside "NONE". */

@@ -1,5 +1,7 @@
 #include "EngineTestHelpers.h"
 
+#include "engine/PortChoice.h"
+
 #include <thread>
 
 using namespace EngineTest;
@@ -100,4 +102,73 @@ TEST_F (PortChoiceTest, AnEngineDestroyedWithASavePendingSavesOnceAndNeverCallsB
     engine.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     EXPECT_EQ (savedSettings()[1], "0");
+}
+
+TEST_F (PortChoiceTest, AStoredChoiceOpensTheDeviceItNamesAmongDevicesOfOneName)
+{
+    const juce::String sep = juce::String::charToString (PortChoice::separator);
+
+    struct Case { juce::String stored; const char* expected; };
+    const Case cases[] =
+    {
+        { "USB MIDI",                         "usb-a" },   // a file from before: the first of the name
+        { "USB MIDI" + sep + "2" + sep + "usb-b", "usb-b" },
+        { "USB MIDI" + sep + "1" + sep + "usb-b", "usb-b" },   // the identifier counts first
+        { "USB MIDI" + sep + "2" + sep + "gone",  "usb-b" },   // then the place among the name
+        { "USB MIDI" + sep + "3" + sep + "gone",  "usb-a" },   // then the name
+        { "USB MIDI" + sep + "junk",              "usb-a" },
+        { "Other",                            "id:Other" },
+        { "Gone",                             nullptr },
+        { "NONE",                             nullptr },
+    };
+
+    driver->addDevice (false, "USB MIDI", "usb-a");
+    driver->addDevice (false, "Other");
+    driver->addDevice (false, "USB MIDI", "usb-b");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored.replaceCharacter (PortChoice::separator, '|'));
+        engine.reset();
+        const auto bytes = MidiCntrState::makePortSettingsBytes ({ "NONE", c.stored, "NONE", "0" });
+        ASSERT_TRUE (MidiCntrState::getPortSettingsFile().replaceWithData (bytes.getData(), bytes.getSize()));
+
+        engine = makeEngine (driver);
+        EXPECT_EQ (engine->portSettings[1], c.stored);   // read back unchanged
+
+        if (c.expected == nullptr)
+        {
+            EXPECT_EQ (driver->getNumOpenOutputs(), 0);
+            continue;
+        }
+
+        EXPECT_EQ (driver->getNumOpenOutputs(), 1);
+        EXPECT_TRUE (driver->isDeviceOpen (false, c.expected));
+
+        // The same text opens the same device while the engine runs.
+        engine->openPort (false, -1);
+        EXPECT_TRUE (engine->openPortByName (false, c.stored));
+        EXPECT_TRUE (driver->isDeviceOpen (false, c.expected));
+    }
+}
+
+TEST_F (PortChoiceTest, AChoiceNamesItsDeviceAndReadsBackAsTheSameDevice)
+{
+    using Info = juce::MidiDeviceInfo;
+    const juce::Array<Info> devices { Info ("USB MIDI", "a"), Info ("Solo", "s"), Info ("USB MIDI", "b"), Info ("USB MIDI", "c\x12") };
+
+    EXPECT_EQ (PortChoice::getDisplayNames (devices), juce::StringArray ("USB MIDI", "Solo", "USB MIDI (2)", "USB MIDI (3)"));
+    EXPECT_EQ (PortChoice::fromDevice (devices, 1).toText(), "Solo");   // a unique name alone, as before
+    EXPECT_EQ (PortChoice::fromDevice (devices, 4).toText(), "");
+
+    for (int i = 0; i < devices.size(); ++i)
+    {
+        const auto text = PortChoice::fromDevice (devices, i).toText();
+        EXPECT_EQ (PortChoice::fromText (text).findIn (devices), i) << i;
+
+        // Through the port settings file and back.
+        juce::StringArray list;
+        MidiCntrState::parsePortSettings (MidiCntrState::makePortSettingsBytes ({ text, "NONE", "NONE", "0" }), list);
+        EXPECT_EQ (list[0], text) << i;
+    }
 }

@@ -59,6 +59,79 @@ TEST_F (MidiSetupTest, PortsChosenByMenuOpenTheNamedDevicesAndAreKeptAcrossARest
     EXPECT_FALSE (driver->isOutputOpen ("Another Out"));
 }
 
+TEST_F (MidiSetupTest, OfTwoDevicesWithOneNameTheOneChosenIsOpenedStoredAndReopened)
+{
+    for (auto isInput : { true, false })
+    {
+        driver->addDevice (isInput, "USB MIDI", isInput ? "in-a" : "out-a");
+        driver->addDevice (isInput, "USB MIDI", isInput ? "in-b" : "out-b");
+    }
+
+    auto* setup = pressMidi();
+    ASSERT_NE (setup, nullptr);
+    EXPECT_EQ (setup->outputChoices, juce::StringArray ("NONE", toSynth, "Keys Out", "USB MIDI", "USB MIDI (2)"));
+    EXPECT_EQ (setup->inputChoices, juce::StringArray ("NONE", fromSynth, "Keys In", "USB MIDI", "USB MIDI (2)"));
+
+    choosePort (*setup, false, "USB MIDI (2)");
+    choosePort (*setup, true, "USB MIDI (2)");
+
+    EXPECT_TRUE (driver->isDeviceOpen (false, "out-b"));
+    EXPECT_FALSE (driver->isDeviceOpen (false, "out-a"));
+    EXPECT_TRUE (driver->isDeviceOpen (true, "in-b"));
+    EXPECT_FALSE (driver->isDeviceOpen (true, "in-a"));
+    EXPECT_EQ (setup->outputChoices[setup->outputChoice], "USB MIDI (2)");
+    EXPECT_EQ (setup->inputChoices[setup->inputChoice], "USB MIDI (2)");
+    EXPECT_TRUE (setup->outputOpen && setup->inputOpen);
+
+    mainComp().qonsbutClicked (77);   // closing writes the port settings
+    ASSERT_EQ (mainComp().getMidiSetup(), nullptr);
+
+    // The next start opens the same devices: in the same order, with the two swapped
+    // (their identifiers tell), and with new identifiers in the old order (their places tell).
+    struct Restart { const char* what; std::vector<std::pair<const char*, const char*>> devices; const char* expected; const char* shown; };
+    const Restart restarts[] =
+    {
+        { "same order",      { { "out-a", "in-a" }, { "out-b", "in-b" } },     "out-b", "USB MIDI (2)" },
+        { "swapped",         { { "out-b", "in-b" }, { "out-a", "in-a" } },     "out-b", "USB MIDI" },
+        { "new identifiers", { { "out-c", "in-c" }, { "out-d", "in-d" } },     "out-d", "USB MIDI (2)" },
+    };
+
+    for (const auto& r : restarts)
+    {
+        SCOPED_TRACE (r.what);
+        closeEditor();
+        processor.reset();
+
+        for (auto isInput : { true, false })
+        {
+            driver->removeDevice (isInput, "USB MIDI");
+
+            for (const auto& [outId, inId] : r.devices)
+                driver->addDevice (isInput, "USB MIDI", isInput ? inId : outId);
+        }
+
+        makeProcessor();
+        const juce::String expectedOut (r.expected), expectedIn ("in-" + expectedOut.getLastCharacters (1));
+        EXPECT_EQ (driver->getNumOpenOutputs(), 1);
+        EXPECT_TRUE (driver->isDeviceOpen (false, expectedOut));
+        EXPECT_TRUE (driver->isDeviceOpen (true, expectedIn));
+
+        openEditor();
+        setup = pressMidi();
+        ASSERT_NE (setup, nullptr);
+        EXPECT_EQ (setup->outputChoices[setup->outputChoice], r.shown);
+        EXPECT_EQ (setup->inputChoices[setup->inputChoice], r.shown);
+        EXPECT_TRUE (setup->missingOutputName.isEmpty());
+        mainComp().qonsbutClicked (77);
+    }
+
+    // A unique name is stored as it always was.
+    setup = pressMidi();
+    choosePort (*setup, false, "Keys Out");
+    mainComp().qonsbutClicked (77);
+    EXPECT_EQ (savedPortSettings()[1], "Keys Out");
+}
+
 TEST_F (MidiSetupTest, ADeviceListThatChangesWhileTheMenuIsOpenStillOpensTheDeviceClicked)
 {
     auto* setup = pressMidi();

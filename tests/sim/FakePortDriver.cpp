@@ -4,7 +4,7 @@
 
 struct FakePortDriver::InputState
 {
-    juce::String name;
+    juce::String name, identifier;
     juce::MidiInputCallback* callback = nullptr;
     std::mutex callbackLock;     // held while a message is delivered and while stopping
     bool started = false;
@@ -12,7 +12,7 @@ struct FakePortDriver::InputState
 
 struct FakePortDriver::OutputState
 {
-    juce::String name;
+    juce::String name, identifier;
 };
 
 class FakePortDriver::FakeInput final : public PortDriver::Input
@@ -48,9 +48,10 @@ private:
 class FakePortDriver::FakeOutput final : public PortDriver::Output
 {
 public:
-    FakeOutput (FakePortDriver& d, const juce::String& name, bool timed) : driver (d), timedByPortManager (timed)
+    FakeOutput (FakePortDriver& d, const juce::MidiDeviceInfo& info, bool timed) : driver (d), timedByPortManager (timed)
     {
-        state.name = name;
+        state.name = info.name;
+        state.identifier = info.identifier;
     }
 
     bool isTimedByPortManager() const noexcept override   { return timedByPortManager; }
@@ -148,6 +149,7 @@ std::unique_ptr<PortDriver::Input> FakePortDriver::openInput (const juce::String
         {
             auto state = std::make_shared<InputState>();
             state->name = device.info.name;
+            state->identifier = device.info.identifier;
             state->callback = &callback;
             openInputs.push_back (state);
             return std::make_unique<FakeInput> (*this, state);
@@ -171,7 +173,7 @@ std::unique_ptr<PortDriver::Output> FakePortDriver::openOutput (const juce::Stri
         {
             if (device.info.identifier == identifier)
             {
-                result = std::make_unique<FakeOutput> (*this, device.info.name, timedByPortManager);
+                result = std::make_unique<FakeOutput> (*this, device.info, timedByPortManager);
                 openOutputs.push_back (&result->getState());
                 break;
             }
@@ -245,6 +247,34 @@ bool FakePortDriver::isOutputOpen (const juce::String& name) const
             return true;
 
     return false;
+}
+
+bool FakePortDriver::isDeviceOpen (bool isInput, const juce::String& identifier) const
+{
+    std::shared_ptr<InputState> target;
+
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+
+        if (! isInput)
+        {
+            for (auto* state : openOutputs)
+                if (state->identifier == identifier)
+                    return true;
+
+            return false;
+        }
+
+        for (auto& state : openInputs)
+            if (state->identifier == identifier)
+                target = state;
+    }
+
+    if (target == nullptr)
+        return false;
+
+    const std::lock_guard<std::mutex> cl (target->callbackLock);
+    return target->started;
 }
 
 int FakePortDriver::getNumOpenOutputs() const

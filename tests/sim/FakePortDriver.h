@@ -61,6 +61,9 @@ public:
     bool isInputOpen (const juce::String& name) const;
     bool isInputStarted (const juce::String& name) const;
     bool isOutputOpen (const juce::String& name) const;
+
+    /** Whether the device with that identifier is open (an input: open and started). */
+    bool isDeviceOpen (bool isInput, const juce::String& identifier) const;
     int getNumOpenOutputs() const;
     int getNumOpenInputs() const;
 
