@@ -4,7 +4,7 @@ const std::array<GlobalParameterRow, 22> globalParameterTable
 {{
     { "COARSE",              24,  44,  50,  64, 65,  1, 384, GlobalParameterRow::knob },
     { "FINE",               100, 114,  50,  64, 65,  2, 385, GlobalParameterRow::knob },
-    { "MIDI CHANNEL:",       16, 340,  50, 100, 30,  3, 386, GlobalParameterRow::popupList },
+    { "MIDI CHANNEL:",       16, 340,  50, 100, 28,  3, 386, GlobalParameterRow::popupList },   // clear of the row below
     { "MIDI CLOCK MODE",      3, 142, 128, 100, 30,  4, 388, GlobalParameterRow::popupList },
     { "MIDI PARAM SEND",      2, 142, 162, 100, 30,  6, 390, GlobalParameterRow::popupList },
     { "MIDI PARAM RECV",      3, 142, 196, 100, 30,  7, 391, GlobalParameterRow::popupList },

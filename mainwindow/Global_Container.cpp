@@ -93,7 +93,7 @@ void Global_Container::resized()
     juce::Graphics g (background);
 
     const auto frame = juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height);
-    g.setColour (juce::Colour (0xdd000000));
+    g.setColour (juce::Colour (0xff000000));   // opaque: nothing behind shows through the texts
     g.fillRoundedRectangle (frame, 10.0f);
     g.setColour (juce::Colour (0xdd457089));
     g.drawRoundedRectangle (frame.reduced (1.5f), 10.0f, 3.0f);

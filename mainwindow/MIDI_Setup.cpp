@@ -23,7 +23,8 @@ namespace
 
     void fillFrame (juce::Graphics& g, juce::Rectangle<float> area)
     {
-        g.setColour (juce::Colour (0xdd15222a));
+        // Opaque, so that the editor's knobs behind do not show through the texts.
+        g.setColour (juce::Colour (0xff15222a));
         g.fillRoundedRectangle (area, 10.0f);
         g.setColour (juce::Colour (0xdd457089));
         g.drawRoundedRectangle (area, 10.0f, 3.0f);

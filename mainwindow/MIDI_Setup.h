@@ -45,6 +45,17 @@ public:
         outputChosen = 302
     };
 
+    /** The area its fixed pixels need: the frames, and the globals panel below them. */
+    static constexpr int contentWidth = 800, contentHeight = 570;
+
+    /** The scale at which the contents fit a window area of that size: 1 where they fit
+        as they are, less where they do not.
+    */
+    static float getScaleFor (int width, int height) noexcept
+    {
+        return juce::jmin (1.0f, (float) width / (float) contentWidth, (float) height / (float) contentHeight);
+    }
+
     /** Builds the children; the controller build has no boxes and no latency panel. */
     MIDI_Setup (MidiCntrState& engine, bool controllerBuild);
     ~MIDI_Setup() override;

@@ -35,7 +35,7 @@ MIDI_Sync::MIDI_Sync()
     delayCaption.setJustificationType (juce::Justification::centredLeft);
     delayCaption.setColour (juce::Label::textColourId, juce::Colour (0xfff3f3f3));
     addAndMakeVisible (delayCaption);
-    delayCaption.setBounds (26, 48, 150, 24);
+    delayCaption.setBounds (26, 48, 50, 24);   // ends where the slider begins
 
     delaySlider.maxValue = 1000.0f;
     delaySlider.pixelsPerUnit = 164.0f / 1000.0f;

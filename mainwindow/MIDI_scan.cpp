@@ -85,6 +85,20 @@ void MIDI_scan::timerCallback()
     ++passCounter;
 }
 
+juce::AffineTransform MIDI_scan::getFitTransform (int windowWidth, int topEdge) const
+{
+    constexpr int margin = 10;
+
+    if (panelX + panelWidth + margin <= windowWidth)
+        return {};
+
+    // Scaled to the window's width less the margins, just below the top edge.
+    const auto scale = (float) juce::jmax (1, windowWidth - 2 * margin) / (float) panelWidth;
+    return juce::AffineTransform::translation ((float) -panelX, (float) -panelY)
+               .scaled (scale)
+               .translated ((float) margin, (float) (topEdge + margin));
+}
+
 void MIDI_scan::checkGlobals()
 {
     stopTimer();
@@ -125,7 +139,7 @@ void MIDI_scan::paint (juce::Graphics& g)
         return;
 
     const auto frame = juce::Rectangle<float> (1.0f, 1.0f, (float) getWidth() - 2.0f, (float) getHeight() - 2.0f);
-    g.setColour (juce::Colour (0xee15222a));
+    g.setColour (juce::Colour (0xff15222a));   // opaque: nothing behind shows through the texts
     g.fillRoundedRectangle (frame, 10.0f);
     g.setColour (juce::Colour (0xddffffff));
     g.drawRoundedRectangle (frame, 10.0f, 3.0f);

@@ -48,6 +48,11 @@ public:
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
 
+    /** Where the panel, placed in a window of that width, must be moved and scaled to lie
+        wholly inside it, below the top edge given: nothing where it fits as it is.
+    */
+    juce::AffineTransform getFitTransform (int windowWidth, int topEdge) const;
+
     bool notConnected = false;
     bool controllerOff = false, parameterSendWrong = false, parameterReceiveWrong = false;
     juce::StringArray warnings;

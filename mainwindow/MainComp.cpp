@@ -218,6 +218,8 @@ void MainComp::layoutPanels()
     if (midiSetupOpen)
         layoutMidiSetup (width, getHeight());
 
+    layoutConnectionCheck();
+
     if (aboutBoxOpen)
         layoutAboutBox();
 

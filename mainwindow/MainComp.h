@@ -259,6 +259,7 @@ private:
     //==============================================================================
     // MIDI setup, latency panel, connection check (MainCompMidi.cpp)
     void layoutMidiSetup (int width, int height);
+    void layoutConnectionCheck();
     bool handleMidiSetupChange (juce::ChangeBroadcaster* source);       // senders 7 and 8, while open
     bool handleConnectionCheckChange (juce::ChangeBroadcaster* source); // sender 10, while shown
     void showGlobalParameterChanged (int row);                  // event 24

@@ -77,8 +77,28 @@ void MainComp::showMidiSetup (bool show)
 
 void MainComp::layoutMidiSetup (int width, int height)
 {
-    if (midiSetup != nullptr)
+    if (midiSetup == nullptr)
+        return;
+
+    // The setup draws in fixed pixels: a window too small for them sees it scaled down
+    // whole, still covering the window below the top bar.
+    const auto scale = MIDI_Setup::getScaleFor (width, height - midiSetupTop);
+
+    if (scale >= 1.0f)
+    {
+        midiSetup->setTransform ({});
         midiSetup->setBounds (0, midiSetupTop, width, height);
+        return;
+    }
+
+    midiSetup->setTransform (juce::AffineTransform::scale (scale).translated (0.0f, (float) midiSetupTop));
+    midiSetup->setBounds (0, 0, (int) std::ceil ((float) width / scale), (int) std::ceil ((float) height / scale));
+}
+
+void MainComp::layoutConnectionCheck()
+{
+    if (connectionCheck != nullptr)
+        connectionCheck->setTransform (connectionCheck->getFitTransform (getWidth(), midiSetupTop));
 }
 
 void MainComp::showMidiScan (bool show)
@@ -103,6 +123,7 @@ void MainComp::showMidiScan (bool show)
     check.linkButton.setBounds (350, 10, 150, 24);
 
     addChildComponent (check);
+    layoutConnectionCheck();
     check.addChangeListener (this);
     check.setAlwaysOnTop (true);
     check.setVisible (true);

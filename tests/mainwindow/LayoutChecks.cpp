@@ -469,12 +469,16 @@ juce::StringArray findControlFaults (juce::Component& window, const juce::Array<
             if (parent != &window && ! boundsInWindow (window, *parent).contains (area))
                 faults.add (where + ": outside " + describe (*parent));
 
+            // Compared in the parent's pixels: mapped through a scaled page, controls that
+            // only touch would seem to overlap by the rounding.
+            const auto inParent = parent->getLocalArea (control, control->getLocalBounds());
+
             for (int i = parent->getIndexOfChildComponent (child) + 1; i < parent->getNumChildComponents(); ++i)
             {
                 auto* sibling = parent->getChildComponent (i);
 
                 if (sibling->isVisible() && ! allowedAbove.contains (sibling)
-                     && boundsInWindow (window, *sibling).intersects (area))
+                     && parent->getLocalArea (sibling, sibling->getLocalBounds()).intersects (inParent))
                     faults.add (where + ": under " + describe (*sibling) + " " + boundsInWindow (window, *sibling).toString());
             }
 
