@@ -36,7 +36,8 @@ namespace EventType
         globalDumpRequested = 35,   // off-line until the answer comes
         bankReceiveProgress = 37,   // c bank 0..2, d program 0..127
         bankSlotStored      = 39,
-        command             = 40    // d command code
+        command             = 40,   // d command code
+        outputMessagesLost  = 41    // c << 16 | d: messages the MIDI output had no room for
     };
 }
 

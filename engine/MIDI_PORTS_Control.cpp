@@ -1,7 +1,8 @@
 #include "MIDI_PORTS_Control.h"
 
-MIDI_PORTS_Control::MIDI_PORTS_Control (std::shared_ptr<PortDriver> d)
-    : driver (std::move (d))
+MIDI_PORTS_Control::MIDI_PORTS_Control (std::shared_ptr<PortDriver> d, std::function<void (int)> onOutputMessagesLost)
+    : driver (std::move (d)),
+      outputThread (std::move (onOutputMessagesLost))
 {
     jassert (driver != nullptr);
     scratch.ensureSize (512);

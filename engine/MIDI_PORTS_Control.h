@@ -41,7 +41,11 @@ private:
 class MIDI_PORTS_Control final
 {
 public:
-    explicit MIDI_PORTS_Control (std::shared_ptr<PortDriver> driver);
+    /** onOutputMessagesLost is told, on the MIDI output thread, how many messages the
+        output had no room for, once for each burst of such losses (see MidiOutputThread).
+    */
+    explicit MIDI_PORTS_Control (std::shared_ptr<PortDriver> driver,
+                                 std::function<void (int numLost)> onOutputMessagesLost = {});
     ~MIDI_PORTS_Control();
 
     //==============================================================================
@@ -123,6 +127,11 @@ public:
 
     /** The thread that writes each message to the product's output at its due time. */
     const MidiOutputThread& getOutputThread() const noexcept   { return outputThread; }
+
+    /** Counts messages that a sender left out for want of room as lost output messages,
+        so that the loss is told as the output thread's own are. Any thread.
+    */
+    void countLostMessages (int numMessages) noexcept   { outputThread.countLost (numMessages); }
 
     /** Status byte kind + channel - 1, a channel below 1 taken as 1 and above 16 as 16. */
     static int makeStatus (int kind, int channel) noexcept;

@@ -103,7 +103,12 @@ void MidiCntrState::initialise()
 
     readBankDataFile();
 
-    midiPorts = std::make_unique<MIDI_PORTS_Control> (portDriver);
+    // The ports are closed and the output thread stopped before anything posting uses goes.
+    midiPorts = std::make_unique<MIDI_PORTS_Control> (portDriver, [this] (int numLost)
+    {
+        numLost = juce::jmin (numLost, 0xfffffff);
+        postEvent (EventType::outputMessagesLost, 0, numLost >> 16, numLost & 0xffff);
+    });
 
     loadPortSettings (0);
     openSavedPort (true);

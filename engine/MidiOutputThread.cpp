@@ -2,9 +2,31 @@
 
 #include <algorithm>
 
-MidiOutputThread::MidiOutputThread() : juce::Thread ("Tavrel MIDI output")
+namespace
 {
-    waiting.reserve (4096);
+    /** Writes to every page, so that the memory is mapped before any sender needs it. */
+    void touchPages (juce::uint8* data, size_t numBytes) noexcept
+    {
+        for (size_t i = 0; i < numBytes; i += 1024)
+            static_cast<volatile juce::uint8*> (data)[i] = 0;
+
+        if (numBytes > 0)
+            static_cast<volatile juce::uint8*> (data)[numBytes - 1] = 0;
+    }
+}
+
+MidiOutputThread::MidiOutputThread (std::function<void (int)> lossCallback)
+    : juce::Thread ("Tavrel MIDI output"),
+      onMessagesLost (std::move (lossCallback))
+{
+    ring.malloc ((size_t) ringBytes);
+    touchPages (ring.get(), (size_t) ringBytes);
+
+    scheduleData.malloc ((size_t) scheduleBytes);
+    touchPages (scheduleData.get(), (size_t) scheduleBytes);
+
+    schedule.resize ((size_t) scheduleCapacity);
+    schedule.clear();
 }
 
 MidiOutputThread::~MidiOutputThread()
@@ -36,7 +58,7 @@ void MidiOutputThread::queue (const juce::MidiBuffer& buffer, double startTimeMs
 
         const Header header { startTimeMs + metadata.samplePosition * 1000.0 / rate, currentGeneration,
                               (juce::uint32) metadata.numBytes };
-        const auto total = (int) sizeof (Header) + metadata.numBytes;
+        const auto total = ringBytesPerMessage (metadata.numBytes);
 
         if (fifo.getFreeSpace() < total)
         {
@@ -68,11 +90,8 @@ void MidiOutputThread::queue (const juce::MidiBuffer& buffer, double startTimeMs
     }
 }
 
-bool MidiOutputThread::read (void* dest, int numBytes)
+void MidiOutputThread::readRing (void* dest, int numBytes)
 {
-    if (fifo.getNumReady() < numBytes)
-        return false;
-
     const auto scope = fifo.read (numBytes);
     auto* bytes = static_cast<juce::uint8*> (dest);
 
@@ -81,90 +100,172 @@ bool MidiOutputThread::read (void* dest, int numBytes)
 
     if (scope.blockSize2 > 0)
         std::memcpy (bytes + scope.blockSize1, ring + scope.startIndex2, (size_t) scope.blockSize2);
-
-    return true;
 }
 
 void MidiOutputThread::takeFromRing()
 {
-    juce::HeapBlock<juce::uint8> bytes;
-    size_t capacity = 0;
-
     while (fifo.getNumReady() >= (int) sizeof (Header))
     {
-        Header header;
-        read (&header, (int) sizeof (Header));
+        // Read after the message: a sender takes the generation before it writes.
+        const auto currentGeneration = generation.load();
 
-        if (capacity < header.numBytes)
+        if (currentGeneration != scheduleGeneration)
+            dropOtherGenerations (currentGeneration);
+
+        // The header is looked at in place: a message the schedule has no room for stays
+        // in the ring.
+        Header header;
+        int start1, size1, start2, size2;
+        fifo.prepareToRead ((int) sizeof (Header), start1, size1, start2, size2);
+        std::memcpy (&header, ring + start1, (size_t) size1);
+
+        if (size2 > 0)
+            std::memcpy (reinterpret_cast<juce::uint8*> (&header) + size1, ring + start2, (size_t) size2);
+
+        if (header.generation != currentGeneration)
         {
-            capacity = header.numBytes;
-            bytes.realloc (capacity);
+            // Sent to a device that is gone: dropped as the closed port's, not lost.
+            fifo.finishedRead ((int) sizeof (Header));
+            fifo.finishedRead ((int) header.numBytes);
+            --numWaiting;
+            continue;
         }
 
-        read (bytes.get(), (int) header.numBytes);
+        if (! makeRoom (header.numBytes))
+            return;
 
-        Waiting entry { header.dueMs, header.generation, juce::MidiMessage (bytes.get(), (int) header.numBytes) };
+        fifo.finishedRead ((int) sizeof (Header));
+        readRing (scheduleData + scheduleDataEnd, (int) header.numBytes);
 
-        // After every message due at the same time or earlier: equal times keep the order sent.
-        const auto position = std::upper_bound (waiting.begin(), waiting.end(), entry.dueMs,
-                                                [] (double due, const Waiting& w) { return due < w.dueMs; });
-        waiting.insert (position, std::move (entry));
+        schedule.push_back ({ header.dueMs, nextOrder++, header.generation, scheduleDataEnd, header.numBytes });
+        std::push_heap (schedule.begin(), schedule.end(), isLater);
+        scheduleDataEnd += header.numBytes;
+        scheduleDataLive += header.numBytes;
     }
 }
 
-void MidiOutputThread::writeDueMessages()
+bool MidiOutputThread::makeRoom (juce::uint32 numBytes)
 {
-    const auto now = juce::Time::getMillisecondCounterHiRes();
-    size_t numTaken = 0;
+    if (schedule.size() >= (size_t) scheduleCapacity || scheduleDataLive + numBytes > (juce::uint32) scheduleBytes)
+        return false;
+
+    if (scheduleDataEnd + numBytes > (juce::uint32) scheduleBytes)
+        compactScheduleData();
+
+    return true;
+}
+
+void MidiOutputThread::compactScheduleData()
+{
+    // In the order of their bytes, each message moves down to the end of the one before.
+    std::sort (schedule.begin(), schedule.end(),
+               [] (const Scheduled& a, const Scheduled& b) { return a.offset < b.offset; });
+
+    juce::uint32 end = 0;
+
+    for (auto& entry : schedule)
+    {
+        if (entry.offset != end)
+            std::memmove (scheduleData + end, scheduleData + entry.offset, entry.numBytes);
+
+        entry.offset = end;
+        end += entry.numBytes;
+    }
+
+    scheduleDataEnd = end;
+    std::make_heap (schedule.begin(), schedule.end(), isLater);
+}
+
+void MidiOutputThread::dropOtherGenerations (juce::uint32 currentGeneration)
+{
+    const auto before = schedule.size();
+    schedule.erase (std::remove_if (schedule.begin(), schedule.end(),
+                                    [&] (const Scheduled& s) { return s.generation != currentGeneration; }),
+                    schedule.end());
+    numWaiting -= (int) (before - schedule.size());
+
+    scheduleDataLive = 0;
+
+    for (auto& entry : schedule)
+        scheduleDataLive += entry.numBytes;
+
+    if (schedule.empty())
+        scheduleDataEnd = 0;
+
+    std::make_heap (schedule.begin(), schedule.end(), isLater);
+    scheduleGeneration = currentGeneration;
+}
+
+bool MidiOutputThread::writeNextDueMessage()
+{
+    if (schedule.empty() || schedule.front().dueMs > juce::Time::getMillisecondCounterHiRes())
+        return false;
+
+    std::pop_heap (schedule.begin(), schedule.end(), isLater);
+    const auto entry = schedule.back();
+    schedule.pop_back();
+
+    // The bytes stay where they are until the next message is taken from the ring.
+    const juce::MidiMessage message (scheduleData + entry.offset, (int) entry.numBytes);
+    scheduleDataLive -= entry.numBytes;
+
+    if (schedule.empty())
+        scheduleDataEnd = 0;
 
     {
         const juce::ScopedLock sl (deviceLock);
-        const auto currentGeneration = generation.load();
 
-        for (; numTaken < waiting.size(); ++numTaken)
-        {
-            auto& entry = waiting[numTaken];
-
-            if (entry.generation == currentGeneration)
-            {
-                if (entry.dueMs > now)
-                    break;
-
-                if (device != nullptr)
-                    device->writeNow (entry.message);
-            }
-        }
+        if (device != nullptr && entry.generation == generation.load())
+            device->writeNow (message);
     }
 
-    if (numTaken > 0)
+    --numWaiting;
+    return true;
+}
+
+void MidiOutputThread::reportLosses()
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto lost = numDropped.load();
+
+    if (lost != lossesSeen)
     {
-        waiting.erase (waiting.begin(), waiting.begin() + (std::ptrdiff_t) numTaken);
-        numWaiting -= (int) numTaken;
+        lossesSeen = lost;
+        lastLossMs = now;
+        return;
     }
 
-    // Messages of a device that is gone are dropped wherever they wait.
-    const auto currentGeneration = generation.load();
-    const auto before = waiting.size();
-    waiting.erase (std::remove_if (waiting.begin(), waiting.end(),
-                                   [&] (const Waiting& w) { return w.generation != currentGeneration; }),
-                   waiting.end());
-    numWaiting -= (int) (before - waiting.size());
+    if (lossesSeen != lossesReported && now - lastLossMs >= lossQuietMs)
+    {
+        const auto count = lossesSeen - lossesReported;
+        lossesReported = lossesSeen;
+
+        if (onMessagesLost)
+            onMessagesLost (count);
+    }
 }
 
 void MidiOutputThread::run()
 {
     while (! threadShouldExit())
     {
+        if (const auto currentGeneration = generation.load(); currentGeneration != scheduleGeneration)
+            dropOtherGenerations (currentGeneration);
+
+        // Between any two writes: a slow device must not leave the ring to fill up.
         takeFromRing();
-        writeDueMessages();
+        reportLosses();
+
+        if (writeNextDueMessage())
+            continue;
 
         // Senders never signal (that would take a lock on the audio thread): the thread
         // looks for new messages every millisecond, and sleeps until the next due time
         // when that comes sooner.
         auto waitMs = 1.0;
 
-        if (! waiting.empty())
-            waitMs = juce::jlimit (0.0, 1.0, waiting.front().dueMs - juce::Time::getMillisecondCounterHiRes());
+        if (! schedule.empty())
+            waitMs = juce::jlimit (0.0, 1.0, schedule.front().dueMs - juce::Time::getMillisecondCounterHiRes());
 
         if (waitMs > 0.0)
             wait ((int) std::ceil (waitMs));

@@ -3,6 +3,7 @@
 #include "PortDriver.h"
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 /**
@@ -11,15 +12,24 @@
 
     Senders (audio, MIDI input and message threads) only copy time-stamped messages into a
     pre-allocated ring; that never allocates, locks or waits, and the port manager's send
-    lock keeps one sender at a time. The thread takes them out of the ring, keeps them in
-    due order (equal times in the order sent) and writes each through the device's writeNow
-    once its time has come. Replacing or removing the device drops what is still waiting,
-    as a closed port does.
+    lock keeps one sender at a time. Between any two device writes the thread moves what
+    the ring holds into its own schedule, which keeps the messages in due order (equal
+    times in the order sent), and writes the earliest through the device's writeNow once
+    its time has come. A slow device therefore fills the schedule before the ring, and a
+    message is lost only when both are full. Replacing or removing the device drops what
+    is still waiting, as a closed port does.
+
+    The memory of the ring and the schedule is touched when the thread object is built, so
+    that no sender meets a page fault on it.
 */
 class MidiOutputThread final : private juce::Thread
 {
 public:
-    MidiOutputThread();
+    /** onMessagesLost, when given, is told on the output thread how many messages were
+        lost for want of room, once for each burst of losses (once none has been lost for
+        lossQuietMs).
+    */
+    explicit MidiOutputThread (std::function<void (int numLost)> onMessagesLost = {});
     ~MidiOutputThread() override;
 
     /** The device that due messages are written to (null for none); what waits for the
@@ -29,17 +39,26 @@ public:
 
     /** Queues every message of the buffer, due at startTimeMs + position * 1000 /
         samplesPerSecond (millisecond counter time). One sender at a time; never allocates
-        or blocks. A message that finds the ring full is dropped and counted.
+        or blocks. A message that finds the ring full is lost and counted.
     */
     void queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond) noexcept;
 
-    /** Messages dropped because the ring was full, since construction. */
+    /** Counts messages that a sender had to leave out for want of room, as lost ones. Any thread. */
+    void countLost (int numMessages) noexcept   { numDropped += numMessages; }
+
+    /** Messages lost for want of room, since construction. */
     int getNumDropped() const noexcept   { return numDropped.load(); }
 
-    /** Messages queued and not yet written (ring and waiting list). Any thread; for tests. */
+    /** Messages queued and not yet written (ring and schedule). Any thread; for tests. */
     int getNumWaiting() const noexcept   { return numWaiting.load(); }
 
     static constexpr int ringBytes = 1 << 20;
+    static constexpr int scheduleCapacity = 1 << 15;   // messages
+    static constexpr int scheduleBytes = ringBytes;    // whatever fits the ring fits an empty schedule
+    static constexpr double lossQuietMs = 200.0;
+
+    /** The ring space one message of numBytes takes. */
+    static constexpr int ringBytesPerMessage (int numBytes) noexcept   { return (int) sizeof (Header) + numBytes; }
 
 private:
     struct Header
@@ -49,20 +68,31 @@ private:
         juce::uint32 numBytes;
     };
 
-    struct Waiting
+    struct Scheduled
     {
         double dueMs;
+        juce::uint64 order;          // the order taken from the ring: equal times keep it
         juce::uint32 generation;
-        juce::MidiMessage message;
+        juce::uint32 offset;         // of the bytes in scheduleData
+        juce::uint32 numBytes;
     };
+
+    static bool isLater (const Scheduled& a, const Scheduled& b) noexcept
+    {
+        return a.dueMs != b.dueMs ? a.dueMs > b.dueMs : a.order > b.order;
+    }
 
     void run() override;
     void takeFromRing();
-    void writeDueMessages();
-    bool read (void* dest, int numBytes);
+    bool makeRoom (juce::uint32 numBytes);
+    void compactScheduleData();
+    void dropOtherGenerations (juce::uint32 currentGeneration);
+    bool writeNextDueMessage();
+    void reportLosses();
+    void readRing (void* dest, int numBytes);
 
     juce::AbstractFifo fifo { ringBytes };
-    juce::HeapBlock<juce::uint8> ring { (size_t) ringBytes };
+    juce::HeapBlock<juce::uint8> ring;
 
     std::atomic<juce::uint32> generation { 0 };
     std::atomic<int> numDropped { 0 }, numWaiting { 0 };
@@ -70,7 +100,17 @@ private:
     juce::CriticalSection deviceLock;     // held for one device write, and to replace the device
     PortDriver::Output* device = nullptr;
 
-    std::vector<Waiting> waiting;         // output thread only
+    // Output thread only: a heap of the messages taken from the ring, earliest at the front,
+    // their bytes in scheduleData.
+    std::vector<Scheduled> schedule;
+    juce::HeapBlock<juce::uint8> scheduleData;
+    juce::uint32 scheduleDataEnd = 0, scheduleDataLive = 0;
+    juce::uint64 nextOrder = 0;
+    juce::uint32 scheduleGeneration = 0;
+
+    const std::function<void (int)> onMessagesLost;
+    int lossesSeen = 0, lossesReported = 0;
+    double lastLossMs = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiOutputThread)
 };

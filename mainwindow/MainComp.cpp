@@ -460,6 +460,10 @@ void MainComp::handleCntrEvent (CntrEvent word)
             refillBankList();
             break;
 
+        case EventType::outputMessagesLost:
+            showOutputLossNotice (first << 16 | second);
+            break;
+
         default:
             break;
     }

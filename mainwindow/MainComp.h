@@ -331,12 +331,16 @@ private:
     int drawerTop = 0;
     bool initialised = false;
 
-    // Unread-file notice (MainCompFiles.cpp): shown once, ahead of the connection state.
-    static constexpr int unreadFileNoticeMs = 12000;
+    // Notices (MainCompFiles.cpp): an unread file, lost output messages. Each holds the
+    // status line for a while ahead of the connection state, which then comes back.
+    static constexpr int noticeMs = 12000;
     void showUnreadFileNotice();
+    void showOutputLossNotice (int numLost);
+    void showNotice (const juce::String& notice);
     void setConnectionStatus (const juce::String& text);
     juce::String connectionStatusText;
-    juce::int64 unreadFileNoticeUntil = 0;
+    juce::int64 noticeUntil = 0;
+    int numNotices = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
 };

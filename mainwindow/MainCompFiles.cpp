@@ -5,18 +5,27 @@
 
 void MainComp::showUnreadFileNotice()
 {
-    const auto notice = getEngine().takeUnreadFileNotice();
+    showNotice (getEngine().takeUnreadFileNotice());
+}
 
+void MainComp::showOutputLossNotice (int numLost)
+{
+    showNotice ("MIDI OUTPUT FULL: " + juce::String (numLost) + (numLost == 1 ? " MESSAGE LOST" : " MESSAGES LOST"));
+}
+
+void MainComp::showNotice (const juce::String& notice)
+{
     if (notice.isEmpty())
         return;
 
     // The connection state may arrive at once; the notice keeps the line for a while first.
-    unreadFileNoticeUntil = juce::Time::currentTimeMillis() + unreadFileNoticeMs;
+    noticeUntil = juce::Time::currentTimeMillis() + noticeMs;
     topBar->setStatusText (notice);
 
-    juce::Timer::callAfterDelay (unreadFileNoticeMs, [safe = juce::Component::SafePointer<MainComp> (this)]
+    // Only the latest notice gives the line back.
+    juce::Timer::callAfterDelay (noticeMs, [safe = juce::Component::SafePointer<MainComp> (this), number = ++numNotices]
     {
-        if (safe != nullptr && safe->connectionStatusText.isNotEmpty())
+        if (safe != nullptr && safe->numNotices == number && safe->connectionStatusText.isNotEmpty())
             safe->topBar->setStatusText (safe->connectionStatusText);
     });
 }
@@ -25,6 +34,6 @@ void MainComp::setConnectionStatus (const juce::String& text)
 {
     connectionStatusText = text;
 
-    if (juce::Time::currentTimeMillis() >= unreadFileNoticeUntil)
+    if (juce::Time::currentTimeMillis() >= noticeUntil)
         topBar->setStatusText (text);
 }

@@ -524,6 +524,31 @@ TEST_F (MainCompTest, ProgramByteEventsReachOnlyTheirControlsAndShownZoomCopies)
     EXPECT_EQ (status(), "OFF-LINE");
 }
 
+TEST_F (MainCompTest, LostOutputMessagesAreToldInTheStatusLineAheadOfTheConnectionState)
+{
+    openEditor();
+    ASSERT_TRUE (pumpUntil ([this] { return status() == "SYN:  RIZED DSK ON-LINE"; }));
+
+    const struct { int numLost; const char* text; } cases[] = {
+        { 1,      "MIDI OUTPUT FULL: 1 MESSAGE LOST" },
+        { 64210,  "MIDI OUTPUT FULL: 64210 MESSAGES LOST" },
+        { 150000, "MIDI OUTPUT FULL: 150000 MESSAGES LOST" }
+    };
+
+    for (const auto& c : cases)
+    {
+        // Posted as the MIDI output thread posts it.
+        engine().postEvent (EventType::outputMessagesLost, 0, c.numLost >> 16, c.numLost & 0xffff);
+        EXPECT_TRUE (pumpUntil ([&] { return status() == c.text; })) << c.numLost;
+    }
+
+    // The connection state does not push the notice out at once.
+    engine().requestGlobalDump();
+    ASSERT_TRUE (pumpUntil ([this] { return engine().globalsReceived.load(); }));
+    settle();
+    EXPECT_EQ (status(), "MIDI OUTPUT FULL: 150000 MESSAGES LOST");
+}
+
 TEST_F (MainCompTest, AnUnreadBankDataFileIsReportedOnceAheadOfTheConnectionState)
 {
     // A new instance whose bank-data file exists but cannot be opened.

@@ -1,10 +1,40 @@
 #include <gtest/gtest.h>
 
+#include "EngineTestHelpers.h"
 #include "engine/MIDI_PORTS_Control.h"
 #include "sim/FakePortDriver.h"
 
+#include <thread>
+
+#if JUCE_LINUX
+ #include <sys/resource.h>
+#endif
+
 namespace
 {
+/** A three-byte message that carries its number n (0..262143) in its channel and data bytes. */
+juce::MidiMessage numberedMessage (int n)
+{
+    return juce::MidiMessage (0xb0 | ((n >> 14) & 15), (n >> 7) & 127, n & 127);
+}
+
+int numberOf (const juce::MidiMessage& m)
+{
+    const auto* data = m.getRawData();
+    return ((data[0] & 15) << 14) | (data[1] << 7) | data[2];
+}
+
+/** Queues messages first .. first + count - 1, all due at dueMs. */
+void queueNumbered (MIDI_PORTS_Control& ports, int first, int count, double dueMs)
+{
+    juce::MidiBuffer buffer;
+
+    for (int n = first; n < first + count; ++n)
+        buffer.addEvent (numberedMessage (n), 0);
+
+    ports.sendBlock (buffer, dueMs, 1000.0);
+}
+
 /** A port manager with one output of the product's kind: the output thread keeps time. */
 class MidiOutputThreadTest : public ::testing::Test
 {
@@ -77,6 +107,40 @@ TEST_F (MidiOutputThreadTest, ClosingTheOutputDropsWhatWaits)
     EXPECT_EQ (driver->getSentMessages().size(), 1u);
 }
 
+TEST_F (MidiOutputThreadTest, ASlowDeviceLosesNothingWhileRingAndScheduleHaveRoom)
+{
+    // More three-byte messages than the ring alone holds, fewer than ring and schedule.
+    constexpr int chunk = 1000, numChunks = 70, total = chunk * numChunks;
+    static_assert (total * MidiOutputThread::ringBytesPerMessage (3) > MidiOutputThread::ringBytes);
+    static_assert (total < MidiOutputThread::ringBytes / MidiOutputThread::ringBytesPerMessage (3)
+                               + MidiOutputThread::scheduleCapacity);
+
+    // Each device write takes 2 ms; a new chunk comes after each write, all due at once.
+    driver->setWriteDelayMs (2);
+
+    for (int c = 0; c < numChunks; ++c)
+    {
+        const auto writes = driver->getNumBlocksSent();
+        queueNumbered (ports, c * chunk, chunk, juce::Time::getMillisecondCounterHiRes());
+
+        for (int i = 0; i < 2000 && driver->getNumBlocksSent() == writes; ++i)
+            juce::Thread::sleep (1);
+    }
+
+    EXPECT_EQ (ports.getOutputThread().getNumDropped(), 0);
+
+    driver->setWriteDelayMs (0);
+
+    for (int i = 0; i < 2000 && ports.getOutputThread().getNumWaiting() > 0; ++i)
+        juce::Thread::sleep (2);
+
+    const auto sent = driver->getSentMessages();
+    ASSERT_EQ ((int) sent.size(), total);
+
+    for (int n = 0; n < total; ++n)
+        ASSERT_EQ (numberOf (sent[(size_t) n].message), n);
+}
+
 TEST (MidiOutputThreadRingTest, AFullRingDropsAndCountsWithoutWriting)
 {
     // No device: nothing empties the ring.
@@ -95,5 +159,115 @@ TEST (MidiOutputThreadRingTest, AFullRingDropsAndCountsWithoutWriting)
 
     EXPECT_EQ (thread.getNumWaiting(), fit);
     EXPECT_EQ (thread.getNumDropped(), 2);
+}
+
+#if JUCE_LINUX
+TEST (MidiOutputThreadRingTest, TheFirstSendsTouchNoNewMemory)
+{
+    MidiOutputThread thread;
+    juce::MidiBuffer note;
+    note.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    long faults = -1;
+
+    // A sender of its own, as the host's audio thread is; nothing empties the ring.
+    std::thread sender ([&]
+    {
+        // The stack this thread will use is touched before counting.
+        volatile char stack[256 * 1024];
+
+        for (size_t i = 0; i < sizeof (stack); i += 1024)
+            stack[i] = 1;
+
+        rusage before {}, after {};
+        getrusage (RUSAGE_THREAD, &before);
+
+        for (int i = 0; i < 20000; ++i)
+            thread.queue (note, 0.0, 1000.0);
+
+        getrusage (RUSAGE_THREAD, &after);
+        faults = after.ru_minflt - before.ru_minflt;
+    });
+
+    sender.join();
+    EXPECT_EQ (thread.getNumWaiting(), 20000);
+    EXPECT_EQ (faults, 0);
+}
+#endif
+
+/** An engine whose output is the product's kind, on a device whose every write is slow. */
+class OutputLossTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::clearSettingsFolder();
+        driver = EngineTest::makeDriver();
+        driver->setTimedByPortManager (true);
+        engine = EngineTest::makeEngine (driver);
+        EngineTest::openSimPorts (*engine);
+        ASSERT_TRUE (engine->getPorts().isOutputOpen());
+        EngineTest::takeEvents (*engine);
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        EngineTest::clearSettingsFolder();
+    }
+
+    std::vector<int> lossesReported()
+    {
+        std::vector<int> counts;
+
+        for (auto word : EngineTest::takeEvents (*engine))
+            if (CntrEventWord::getType (word) == EventType::outputMessagesLost)
+                counts.push_back (CntrEventWord::getFirst (word) << 16 | CntrEventWord::getSecond (word));
+
+        return counts;
+    }
+
+    std::shared_ptr<FakePortDriver> driver;
+    std::unique_ptr<MidiCntrState> engine;
+};
+
+TEST_F (OutputLossTest, MessagesLostBeyondRingAndScheduleAreToldOnceWithTheirCount)
+{
+    auto& ports = engine->getPorts();
+    driver->setWriteDelayMs (20);
+
+    // Far more than ring and schedule hold, in one burst.
+    constexpr int total = 150000;
+
+    for (int first = 0; first < total; first += 5000)
+        queueNumbered (ports, first, 5000, juce::Time::getMillisecondCounterHiRes());
+
+    const auto dropped = ports.getOutputThread().getNumDropped();
+    EXPECT_GT (dropped, 0);
+
+    std::vector<int> reported;
+
+    for (int i = 0; i < 300 && reported.empty(); ++i)
+    {
+        juce::Thread::sleep (10);
+        reported = lossesReported();
+    }
+
+    ASSERT_EQ (reported, std::vector<int> { dropped });
+
+    // Once: the burst is over, nothing more is told.
+    juce::Thread::sleep (600);
+    EXPECT_TRUE (lossesReported().empty());
+
+    // What was not lost reaches the device, in order.
+    driver->setWriteDelayMs (0);
+
+    for (int i = 0; i < 2000 && ports.getOutputThread().getNumWaiting() > 0; ++i)
+        juce::Thread::sleep (2);
+
+    const auto sent = driver->getSentMessages();
+    EXPECT_EQ ((int) sent.size(), total - dropped);
+
+    for (size_t i = 1; i < sent.size(); ++i)
+        ASSERT_LT (numberOf (sent[i - 1].message), numberOf (sent[i].message));
 }
 } // namespace

@@ -58,6 +58,9 @@ public:
 
     void writeNow (const juce::MidiMessage& message) override
     {
+        if (const auto delayMs = driver.writeDelayMs.load(); delayMs > 0)
+            juce::Thread::sleep (delayMs);
+
         juce::MidiBuffer one;
         one.addEvent (message, 0);
         driver.recordBlock (state, one, juce::Time::getMillisecondCounterHiRes(), 1000.0);

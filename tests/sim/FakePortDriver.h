@@ -2,6 +2,7 @@
 
 #include "engine/PortDriver.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -48,6 +49,11 @@ public:
         time of that write as its due and start time).
     */
     void setTimedByPortManager (bool shouldBeTimed);
+
+    /** Makes every device write of outputs timed by the port manager take this long, as a
+        slow device does; 0 writes at once. Any thread, takes effect at the next write.
+    */
+    void setWriteDelayMs (int milliseconds)   { writeDelayMs = milliseconds; }
 
     //==============================================================================
     juce::Array<juce::MidiDeviceInfo> getAvailableDevices (bool isInput) override;
@@ -111,6 +117,7 @@ private:
     juce::Array<Device> inputs, outputs;
     bool openFails = false;
     bool timedByPortManager = false;
+    std::atomic<int> writeDelayMs { 0 };
 
     std::vector<std::shared_ptr<InputState>> openInputs;
     std::vector<OutputState*> openOutputs;
