@@ -22,17 +22,21 @@ bool isOnMessageThread()
 
 /** Appends an event that is known to come at or after every event already in the buffer:
     the host's MIDI arrives sorted, and MidiBuffer::addEvent would search the whole buffer
-    for each one. Grows the buffer only past its reserved size.
+    for each one. Never grows the buffer past reservedBytes, the size it was given with
+    ensureSize: false, adding nothing, when the event does not fit.
 */
-void appendInOrder (juce::MidiBuffer& buffer, const juce::uint8* data, int numBytes, int samplePosition, int& lastPosition)
+bool appendInOrder (juce::MidiBuffer& buffer, int reservedBytes, const juce::uint8* data, int numBytes,
+                    int samplePosition, int& lastPosition)
 {
-    if (numBytes <= 0 || numBytes > 0xffff)
-        return;
+    constexpr int eventHeaderBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
+
+    if (numBytes <= 0 || numBytes > 0xffff || buffer.data.size() + eventHeaderBytes + numBytes > reservedBytes)
+        return false;
 
     if (! buffer.isEmpty() && samplePosition < lastPosition)
     {
         buffer.addEvent (data, numBytes, samplePosition);
-        return;
+        return true;
     }
 
     lastPosition = samplePosition;
@@ -46,6 +50,7 @@ void appendInOrder (juce::MidiBuffer& buffer, const juce::uint8* data, int numBy
     std::memcpy (dest, &position, sizeof (position));
     std::memcpy (dest + sizeof (position), &size, sizeof (size));
     std::memcpy (dest + sizeof (position) + sizeof (size), data, (size_t) numBytes);
+    return true;
 }
 
 /** Controllers that host MIDI thru leaves out: the synthesizer's NRPN registers, bank select. */
@@ -366,7 +371,7 @@ bool TavrelAudioProcessor::collectThruNoteOffs() noexcept
 
         engine.noteTable[(size_t) note] = 0;
         const juce::uint8 noteOff[] = { status, (juce::uint8) note, 0 };
-        appendInOrder (thruBuffer, noteOff, 3, 0, lastPosition);
+        appendInOrder (thruBuffer, thruBufferBytes, noteOff, 3, 0, lastPosition);
     }
 
     return ! thruBuffer.isEmpty();
@@ -426,6 +431,25 @@ void TavrelAudioProcessor::handleHostMidi (const juce::MidiBuffer& midi, double 
 
     thruBuffer.clear();
     int lastThruPosition = 0;
+    double thruStartMs = -1.0;
+
+    // One start time for the whole block keeps the host's order: a note off never
+    // overtakes its note on, even when the block leaves in several buffers.
+    auto sendThru = [&]
+    {
+        if (thruBuffer.isEmpty())
+            return;
+
+        engine.outputActivity = true;
+
+        if (thruStartMs < 0.0)
+            thruStartMs = orderedStartMs (lastThruDueMs, thruBuffer, rate, numSamples);
+        else if (rate > 0.0)
+            lastThruDueMs = juce::jmax (lastThruDueMs, thruStartMs + thruBuffer.getLastEventTime() * 1000.0 / rate);
+
+        ports.sendBlock (thruBuffer, thruStartMs, rate);
+        thruBuffer.clear();
+    };
 
     for (const auto metadata : midi)
     {
@@ -444,7 +468,14 @@ void TavrelAudioProcessor::handleHostMidi (const juce::MidiBuffer& midi, double 
 
         if (thru && ! isHeldBackFromThru (data, numBytes))
         {
-            appendInOrder (thruBuffer, data, numBytes, metadata.samplePosition, lastThruPosition);
+            // A full buffer leaves at once; what is larger than all of it is lost and counted.
+            if (! appendInOrder (thruBuffer, thruBufferBytes, data, numBytes, metadata.samplePosition, lastThruPosition))
+            {
+                sendThru();
+
+                if (! appendInOrder (thruBuffer, thruBufferBytes, data, numBytes, metadata.samplePosition, lastThruPosition))
+                    ports.countLostMessages (1);
+            }
 
             if (isChannelMessage && (kind == 0x90 || kind == 0x80) && numBytes >= 3)
                 engine.noteTable[(size_t) (first & 0x7f)] = (juce::uint8) (kind == 0x90 && second > 0 ? 1 : 0);
@@ -492,14 +523,7 @@ void TavrelAudioProcessor::handleHostMidi (const juce::MidiBuffer& midi, double 
         }
     }
 
-    // One buffer and one start time for the whole block keeps the host's order: a note
-    // off never overtakes its note on.
-    if (! thruBuffer.isEmpty())
-    {
-        engine.outputActivity = true;
-        ports.sendBlock (thruBuffer, orderedStartMs (lastThruDueMs, thruBuffer, rate, numSamples), rate);
-        thruBuffer.clear();
-    }
+    sendThru();
 }
 
 double TavrelAudioProcessor::orderedStartMs (double& lastDueMs, const juce::MidiBuffer& buffer, double rate,

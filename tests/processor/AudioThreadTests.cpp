@@ -149,7 +149,8 @@ TEST (AllocationCounterTest, SeesTheGrowthOfTheFrameworksContainers)
 }
 
 /** Clock, thru and automation for 300 blocks at 48 kHz / 512; the test then checks that
-    none of it allocated and that all of it reached the synthesizer.
+    none of it allocated, from the first block on, and that all of it reached the
+    synthesizer.
 */
 class AllocationTest : public AudioThreadTest,
                        public ::testing::WithParamInterface<bool>
@@ -185,7 +186,6 @@ TEST_P (AllocationTest, ProcessBlockAndHostAutomationAllocateNothing)
             fillHostMidi (blocks[(size_t) block], block);
             addSynthNotes (4);
 
-            const bool warmingUp = block < 50;
             std::size_t count = 0;
 
             {
@@ -196,9 +196,7 @@ TEST_P (AllocationTest, ProcessBlockAndHostAutomationAllocateNothing)
             }
 
             playHead.advance (512, 48000.0);
-
-            if (! warmingUp)
-                allocations += count;
+            allocations += count;
 
             // Closer to real time, so the output thread keeps up on a busy machine.
             if (GetParam())
@@ -370,7 +368,6 @@ TEST_F (AudioThreadTest, HostSelectionsControllersAndTransportChangesAllocateNot
             if (phase < 40 && *playHead.info.getPpqPosition() >= 2.0)
                 playHead.info.setPpqPosition (0.0);
 
-            const bool warmingUp = block < 100;
             std::size_t count = 0;
 
             JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -392,9 +389,7 @@ TEST_F (AudioThreadTest, HostSelectionsControllersAndTransportChangesAllocateNot
             JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
             playHead.advance (256, 48000.0);
-
-            if (! warmingUp)
-                allocations += count;
+            allocations += count;
         }
     });
 
@@ -568,6 +563,65 @@ TEST_F (AudioThreadTest, AStateRestoredWhileEditsWaitKeepsItsValues)
         EXPECT_EQ (editBufferByte (byte), 24);
         EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (24, divisor));
     }
+}
+
+TEST_F (AudioThreadTest, HostMidiBeyondTheThruReserveAllocatesNothing)
+{
+    useProductOutputPath();
+    prepare (48000.0, 512);
+
+    // Far more host MIDI in one block than the thru buffer reserves, and one system-exclusive
+    // message larger than all of its reserve.
+    constexpr int numNotes = 3000;
+    std::vector<juce::uint8> sysex ((size_t) 40000, 0x11);
+    sysex.front() = 0xf0;
+    sysex.back() = 0xf7;
+
+    juce::MidiBuffer midi;
+    midi.ensureSize (128 * 1024);
+
+    for (int i = 0; i < numNotes; ++i)
+    {
+        const auto note = 36 + i % 48;
+        midi.addEvent (i % 2 == 0 ? juce::MidiMessage::noteOn (1, note, (juce::uint8) (1 + i % 127))
+                                  : juce::MidiMessage::noteOff (1, note), i * 512 / numNotes);
+
+        if (i == numNotes / 2)
+            midi.addEvent (sysex.data(), (int) sysex.size(), i * 512 / numNotes);
+    }
+
+    std::size_t allocations = 0;
+
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> audio (1, 512);
+        ScopedAllocationCount counter;
+        processor->processBlock (audio, midi);
+        allocations = counter.getCount();
+    });
+
+    audioThread.join();
+    EXPECT_EQ (allocations, 0u);
+
+    // Every note reached the synthesizer, in the host's order; the message that could not
+    // fit without growing the buffer is counted as lost.
+    const auto& outputThread = engine().getPorts().getOutputThread();
+
+    for (int i = 0; i < 400 && outputThread.getNumWaiting() > 0; ++i)
+        juce::Thread::sleep (5);
+
+    std::vector<int> velocities;
+
+    for (const auto& sent : driver->getSentMessages())
+        if (sent.message.isNoteOnOrOff())
+            velocities.push_back (sent.message.isNoteOn() ? sent.message.getVelocity() : -sent.message.getNoteNumber());
+
+    ASSERT_EQ ((int) velocities.size(), numNotes);
+
+    for (int i = 0; i < numNotes; ++i)
+        ASSERT_EQ (velocities[(size_t) i], i % 2 == 0 ? 1 + i % 127 : -(36 + i % 48)) << i;
+
+    EXPECT_EQ (outputThread.getNumDropped(), 1);
 }
 
 /** An engine listener that notes the threads it is called on. */
