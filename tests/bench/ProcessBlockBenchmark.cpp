@@ -5,7 +5,9 @@
 
 #include "engine/processor/TavrelAudioProcessor.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -142,27 +144,62 @@ void emptyProcessBlock (benchmark::State& state)
     runBlocks (state, processor, rate, blockSize);
 }
 
-void hostAutomationOfProgramBytes (benchmark::State& state)
+/** Ten program bytes, each to a new value: one block's host automation. */
+void automateTenProgramBytes (TavrelAudioProcessor& processor, int step)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    for (int i = 0; i < 10; ++i)
+        processor.setParameter (i * 9, (float) ((step + i) % 64) / 127.0f);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
+void reportLostMessages (benchmark::State& state, TavrelAudioProcessor& processor)
+{
+    state.counters["lost"] = processor.getEngine().getPorts().getOutputThread().getNumDropped();
+}
+
+/** Host automation as a host applies it while stopped: on the message thread. */
+void hostAutomationOfProgramBytesOnMessageThread (benchmark::State& state)
 {
     auto processor = makeProcessor (48000.0, 512);
     int step = 0;
 
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     for (auto _ : state)
-    {
-        // Ten program bytes per block, each to a new value.
-        for (int i = 0; i < 10; ++i)
-            processor->setParameter (i * 9, (float) ((step + i) % 64) / 127.0f);
+        automateTenProgramBytes (*processor, step++);
 
-        ++step;
-    }
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    reportLostMessages (state, *processor);
+}
+
+/** Host automation as a host applies it while playing: on its audio thread, while the
+    message thread drains what the audio thread leaves for it.
+*/
+void hostAutomationOfProgramBytesOnAudioThread (benchmark::State& state)
+{
+    auto processor = makeProcessor (48000.0, 512);
+    std::atomic<bool> finished { false };
+
+    std::thread audioThread ([&]
+    {
+        int step = 0;
+
+        for (auto _ : state)
+            automateTenProgramBytes (*processor, step++);
+
+        finished = true;
+    });
+
+    while (! finished.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    audioThread.join();
+    reportLostMessages (state, *processor);
 }
 } // namespace
 
 BENCHMARK (processBlockWithClockThruAndHostEvents)->Args ({ 48000, 512 })->Args ({ 192000, 64 })->Unit (benchmark::kMicrosecond);
 BENCHMARK (emptyProcessBlock)->Args ({ 48000, 512 })->Args ({ 192000, 64 })->Unit (benchmark::kMicrosecond);
-BENCHMARK (hostAutomationOfProgramBytes)->Unit (benchmark::kMicrosecond);
+BENCHMARK (hostAutomationOfProgramBytesOnMessageThread)->Unit (benchmark::kMicrosecond);
+BENCHMARK (hostAutomationOfProgramBytesOnAudioThread)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
