@@ -24,15 +24,28 @@ int numberOf (const juce::MidiMessage& m)
     return ((data[0] & 15) << 14) | (data[1] << 7) | data[2];
 }
 
-/** Queues messages first .. first + count - 1, all due at dueMs. */
-void queueNumbered (MIDI_PORTS_Control& ports, int first, int count, double dueMs)
+/** Messages first .. first + count - 1, all at position 0. */
+juce::MidiBuffer makeNumbered (int first, int count)
 {
     juce::MidiBuffer buffer;
 
     for (int n = first; n < first + count; ++n)
         buffer.addEvent (numberedMessage (n), 0);
 
-    ports.sendBlock (buffer, dueMs, 1000.0);
+    return buffer;
+}
+
+/** Waits until the output thread has written all it holds (a sanitizer build is slow). */
+void waitUntilAllWritten (const MIDI_PORTS_Control& ports)
+{
+    for (int i = 0; i < 15000 && ports.getOutputThread().getNumWaiting() > 0; ++i)
+        juce::Thread::sleep (2);
+}
+
+/** Queues messages first .. first + count - 1, all due at dueMs. */
+void queueNumbered (MIDI_PORTS_Control& ports, int first, int count, double dueMs)
+{
+    ports.sendBlock (makeNumbered (first, count), dueMs, 1000.0);
 }
 
 /** A port manager with one output of the product's kind: the output thread keeps time. */
@@ -131,8 +144,7 @@ TEST_F (MidiOutputThreadTest, ASlowDeviceLosesNothingWhileRingAndScheduleHaveRoo
 
     driver->setWriteDelayMs (0);
 
-    for (int i = 0; i < 2000 && ports.getOutputThread().getNumWaiting() > 0; ++i)
-        juce::Thread::sleep (2);
+    waitUntilAllWritten (ports);
 
     const auto sent = driver->getSentMessages();
     ASSERT_EQ ((int) sent.size(), total);
@@ -161,7 +173,18 @@ TEST (MidiOutputThreadRingTest, AFullRingDropsAndCountsWithoutWriting)
     EXPECT_EQ (thread.getNumDropped(), 2);
 }
 
-#if JUCE_LINUX
+// Sanitizers map their own shadow memory as a thread first meets an address: they are
+// left out of the count of page faults.
+#if defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
+  #define TAVREL_SANITIZED_BUILD 1
+ #endif
+#endif
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ #define TAVREL_SANITIZED_BUILD 1
+#endif
+
+#if JUCE_LINUX && ! defined (TAVREL_SANITIZED_BUILD)
 TEST (MidiOutputThreadRingTest, TheFirstSendsTouchNoNewMemory)
 {
     MidiOutputThread thread;
@@ -235,11 +258,16 @@ TEST_F (OutputLossTest, MessagesLostBeyondRingAndScheduleAreToldOnceWithTheirCou
     auto& ports = engine->getPorts();
     driver->setWriteDelayMs (20);
 
-    // Far more than ring and schedule hold, in one burst.
-    constexpr int total = 150000;
+    // Far more than ring and schedule hold, in one burst: the blocks are made first, so
+    // that nothing but sending comes between them.
+    constexpr int total = 150000, perBlock = 5000;
+    std::vector<juce::MidiBuffer> blocks;
 
-    for (int first = 0; first < total; first += 5000)
-        queueNumbered (ports, first, 5000, juce::Time::getMillisecondCounterHiRes());
+    for (int first = 0; first < total; first += perBlock)
+        blocks.push_back (makeNumbered (first, perBlock));
+
+    for (const auto& block : blocks)
+        ports.sendBlock (block, juce::Time::getMillisecondCounterHiRes(), 1000.0);
 
     const auto dropped = ports.getOutputThread().getNumDropped();
     EXPECT_GT (dropped, 0);
@@ -261,8 +289,7 @@ TEST_F (OutputLossTest, MessagesLostBeyondRingAndScheduleAreToldOnceWithTheirCou
     // What was not lost reaches the device, in order.
     driver->setWriteDelayMs (0);
 
-    for (int i = 0; i < 2000 && ports.getOutputThread().getNumWaiting() > 0; ++i)
-        juce::Thread::sleep (2);
+    waitUntilAllWritten (ports);
 
     const auto sent = driver->getSentMessages();
     EXPECT_EQ ((int) sent.size(), total - dropped);
