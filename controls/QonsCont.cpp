@@ -319,7 +319,10 @@ QonsCont::PlacedText QonsCont::placeText (const juce::String& text, float design
     // Below the legible height a text grows as far as its room allows; a text wider
     // than its room shrinks until it fits, a value no further than the legible height
     // (beyond that it is shortened with an ellipsis).
-    auto height = TavrelLookAndFeel::fitTextHeight (text, preferred, roomArea.getWidth(), roomArea.getHeight());
+    // A text that may be shortened fits the width its curtailing allows, so that a text
+    // made to fit is never shortened for a rounding.
+    const auto fitWidth = shortenToFit ? juce::jmax (0.0f, roomArea.getWidth() - 1.0f) : roomArea.getWidth();
+    auto height = TavrelLookAndFeel::fitTextHeight (text, preferred, fitWidth, roomArea.getHeight());
 
     if (shortenToFit)
         height = juce::jmax (height, juce::jmin (preferred, legibleTextHeight));

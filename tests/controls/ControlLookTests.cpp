@@ -324,3 +324,32 @@ TEST (ControlLook, SwitchCaptionsSitBesideTheLensCentre)
         }
     }
 }
+
+// A value that grows or shrinks to fit its box is drawn whole: only a value that does
+// not fit even at the legible height is shortened.
+TEST (ControlLook, ValuesFittedToTheirBoxAreNeverShortened)
+{
+    for (auto& row : rowsOfStyle (QonsCont::valueBoxStyle))
+    {
+        for (int step = 0; step <= 40; ++step)
+        {
+            const auto scale = 0.3f + 0.01f * (float) step;
+            auto control = makeControl (row, scale);
+            const auto legibleFloor = juce::jmin (12.0f * scale, QonsCont::legibleTextHeight);
+
+            for (int v = row.minimum; v <= row.maximum; ++v)
+            {
+                const auto text = ParDes::getValueText (row.displayCode, v);
+                show (*control, v, text);
+                auto placed = control->placeValueText();
+                const auto count = placed.glyphs.getNumGlyphs();
+
+                if (text.isEmpty() || placed.fontHeight <= legibleFloor + 0.01f)
+                    continue;
+
+                const auto whole = count == text.length() && placed.glyphs.getGlyph (count - 1).getCharacter() == text.getLastCharacter();
+                EXPECT_TRUE (whole) << describe (row, scale) << ": '" << text << "' at " << placed.fontHeight;
+            }
+        }
+    }
+}
