@@ -2,20 +2,15 @@
 
 ProgBar::ProgBar (int editorWidth, int editorHeight)
 {
-    barX = (editorWidth - 400) / 2;
-    barY = (editorHeight - 40) / 2;
-
     track = std::make_unique<juce::TextButton>();
     track->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff767681));
     track->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff9b9ba6));
-    track->setBounds (barX, barY, 384, 24);
     addAndMakeVisible (*track);
 
     fill = std::make_unique<juce::TextButton>();
     fill->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff37a6c8));
     fill->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff113f48));
     fill->setConnectedEdges (juce::Button::ConnectedOnRight);
-    fill->setBounds (barX, barY, 0, 24);
     addAndMakeVisible (*fill);
 
     label = std::make_unique<juce::Label> ("-", "-");
@@ -23,14 +18,27 @@ ProgBar::ProgBar (int editorWidth, int editorHeight)
     label->setJustificationType (juce::Justification::centred);
     label->setColour (juce::Label::textColourId, juce::Colour (0xfffcf5f5));
     label->setEditable (false, false, false);
-    label->setBounds (barX, barY + 40, 88, 24);
     addAndMakeVisible (*label);
 
     cancelButton = std::make_unique<QonsBut> ("CANCEL", cancelCommand, 140);
-    cancelButton->configure (barX + 319, barY + 40, 60, 24, true);
+    cancelButton->configure (0, 0, 60, 24, true);
     addAndMakeVisible (*cancelButton);
 
+    layout (editorWidth, editorHeight);
+}
+
+void ProgBar::layout (int editorWidth, int editorHeight)
+{
+    barX = (editorWidth - 400) / 2;
+    barY = (editorHeight - 40) / 2;
+
+    track->setBounds (barX, barY, 384, 24);
+    fill->setBounds (barX, barY, 3 * value, 24);
+    label->setBounds (barX, barY + 40, 88, 24);
+    cancelButton->setBounds (barX + 319, barY + 40, 60, 24);
+
     setBounds (0, 0, editorWidth, editorHeight);
+    repaint();
 }
 
 ProgBar::~ProgBar() = default;

@@ -18,6 +18,9 @@ public:
     ProgBar (int editorWidth, int editorHeight);
     ~ProgBar() override;
 
+    /** Covers an editor of a new size, with the bar centred in it again. */
+    void layout (int editorWidth, int editorHeight);
+
     /** Shows the progress (clamped to 0..127) as a fill 3 pixels per step, and the text
         in the label.
     */

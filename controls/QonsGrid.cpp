@@ -267,7 +267,7 @@ void QonsGrid::paint (juce::Graphics& g)
     {
         const auto row = firstRow + i;
         const auto y = rowPitch * i;
-        const auto baseline = y + fontHeight + 4;
+        const auto baseline = y + fontHeight + (rowPitch * 4 + 13) / 26;   // 4 below the text in rows of 26
         const bool selected = row == selectedRow;
 
         g.setColour (juce::Colour (0xff555555));

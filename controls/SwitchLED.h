@@ -25,6 +25,9 @@ public:
     juce::Colour captionColour { 0xfffefefe };
     float captionHeight = 10.0f;
 
+    /** Draws the LED, the caption and its box this many times their design size. */
+    float scale = 1.0f;
+
     /** 28 x 9: off frame at x 0, on frame at x 15, each 14 x 9. */
     juce::Image image;
 

@@ -26,6 +26,17 @@ namespace
     };
 
     constexpr int topBarButtonStyle = 130;
+    constexpr float statusTextHeight = 13.0f;
+
+    const juce::Rectangle<int> channelLabelDesign { 493, 3, 62, 15 };
+    const juce::Rectangle<int> statusLineDesign { 564, 2, 300, 15 };
+
+    // The second row: the channel label under the first button, the status line after it.
+    constexpr int secondRowTop = 24;
+    constexpr int secondRowHeight = 17;
+    constexpr int secondRowLeft = 58;
+    constexpr int gap = 9;
+    constexpr int rightMargin = 4;
 }
 
 //==============================================================================
@@ -78,11 +89,11 @@ AppBar::AppBar()
     channelLabel->outlineColour = juce::Colour (0xff9f9f9f);
     channelLabel->setOpaque (true);
     addAndMakeVisible (*channelLabel);
-    channelLabel->setBounds (493, 3, 62, 15);
+    channelLabel->setBounds (channelLabelDesign);
 
     statusLine = std::make_unique<QonsLabel>();
     statusLine->fontName = "Arial";
-    statusLine->fontHeight = 13.0f;
+    statusLine->fontHeight = statusTextHeight;
     statusLine->fontStyle = juce::Font::plain;
     statusLine->textColour = juce::Colour (0xffffffff);
     statusLine->justification = juce::Justification::topLeft;
@@ -91,10 +102,46 @@ AppBar::AppBar()
     statusLine->outlineColour = juce::Colour (0xff9f9f9f);
     statusLine->setOpaque (true);
     addAndMakeVisible (*statusLine);
-    statusLine->setBounds (564, 2, 300, 15);
+    statusLine->setBounds (statusLineDesign);
 }
 
 AppBar::~AppBar() = default;
+
+int AppBar::getHeightFor (int width) noexcept
+{
+    return width >= oneRowWidth ? rowHeight : rowHeight + secondRowHeight;
+}
+
+void AppBar::resized()
+{
+    if (getWidth() >= oneRowWidth)
+    {
+        channelLabel->setBounds (channelLabelDesign);
+        statusLine->setBounds (statusLineDesign);
+    }
+    else
+    {
+        channelLabel->setBounds (channelLabelDesign.withPosition (secondRowLeft, secondRowTop));
+        const auto statusX = channelLabel->getRight() + gap;
+        statusLine->setBounds (statusX, secondRowTop, juce::jmax (0, getWidth() - statusX - rightMargin),
+                               statusLineDesign.getHeight());
+    }
+
+    fitStatusText();
+}
+
+void AppBar::fitStatusText()
+{
+    const auto height = TavrelLookAndFeel::fitTextHeight (statusLine->text, statusTextHeight,
+                                                          (float) statusLine->getWidth() - 1.0f,
+                                                          (float) statusLine->getHeight());
+
+    if (statusLine->fontHeight != height)
+    {
+        statusLine->fontHeight = height;
+        statusLine->repaint();
+    }
+}
 
 QonsBut* AppBar::findButton (int commandId) const noexcept
 {
@@ -110,6 +157,7 @@ void AppBar::setStatusText (const juce::String& text)
     if (statusLine->text != text)
     {
         statusLine->text = text;
+        fitStatusText();
         statusLine->repaint();
     }
 }

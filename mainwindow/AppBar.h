@@ -31,8 +31,13 @@ private:
 /**
     The orange strip across the top of the editor: the menu button, the seven command
     buttons (MIDI, BANK, FILE, EDIT, Send, Recv, WRITE), the MIDI channel label and the
-    status line. Its children keep their design positions at every window size; the
-    owner gives the bar the window's width.
+    status line. The buttons keep their design positions at every window size; so do the
+    channel label and the status line where they fit beside the buttons. In a narrower
+    window they move to a second row under the buttons, and the bar is that much higher.
+    The owner gives the bar the window's width and the height getHeightFor gives.
+
+    The status line's text keeps its design height while it fits its line, and is set
+    smaller where it would not.
 
     Message thread only.
 */
@@ -41,6 +46,16 @@ class AppBar final : public juce::Component
 public:
     AppBar();
     ~AppBar() override;
+
+    static constexpr int rowHeight = 23;
+
+    /** The narrowest width that holds the channel label and the status line beside the
+        buttons.
+    */
+    static constexpr int oneRowWidth = 864;
+
+    /** The bar's height at a window width: one row, or two below oneRowWidth. */
+    static int getHeightFor (int width) noexcept;
 
     AppSetBarBut& getMenuButton() const noexcept        { return *menuButton; }
     QonsLabel& getChannelLabel() const noexcept         { return *channelLabel; }
@@ -56,8 +71,11 @@ public:
     void setStatusText (const juce::String& text);
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
 private:
+    void fitStatusText();
+
     std::unique_ptr<AppSetBarBut> menuButton;
     juce::OwnedArray<QonsBut> commandButtons;
     std::unique_ptr<QonsLabel> channelLabel;

@@ -8,6 +8,7 @@
 namespace
 {
     constexpr int categoryButtonStyle = 130;
+    constexpr int designColumnWidths[] { 50, 140, 100 };
 }
 
 BankComp::BankComp (TavrelAudioProcessor* processorToUse)
@@ -45,10 +46,10 @@ BankComp::BankComp (TavrelAudioProcessor* processorToUse)
 
 void BankComp::setUpProgramList (QonsGrid& list)
 {
-    list.setColumnWidths ({ 50, 140, 100 });
-    list.rowHeight = 26;
-    list.fontHeight = 15;
-    list.scrollBarWidth = 32;
+    // Three columns, of which the popup hit test covers the slot and the name: a popup
+    // click on the category asks for the category chooser.
+    list.setColumnWidths ({ designColumnWidths[0], designColumnWidths[1], designColumnWidths[2], 0 });
+    list.hitColumnCount = 2;
     list.rowColour = juce::Colour (0x00000000);
     list.selectedRowColour = juce::Colour (0x22038fbe);
     list.labelColour = juce::Colour (0xff00bbbb);
@@ -57,6 +58,21 @@ void BankComp::setUpProgramList (QonsGrid& list)
     list.selectedLabelColour = juce::Colour (0xff00cccc);
     list.selectedNameColour = juce::Colour (0xff80ffff);
     list.selectedCategoryColour = juce::Colour (0xffbbbbbb);
+    scaleProgramList (list, 1.0f);
+}
+
+void BankComp::scaleProgramList (QonsGrid& list, float scale)
+{
+    auto scaled = [scale] (int designValue) { return juce::jmax (1, juce::roundToInt ((float) designValue * scale)); };
+
+    for (int c = 0; c < 3; ++c)
+        list.columnWidths.set (c, scaled (designColumnWidths[c]));
+
+    list.rowHeight = scaled (26);
+    list.fontHeight = scaled (15);
+    list.scrollBarWidth = scaled (32);
+    list.thumbHeight = scaled (31);
+    list.repaint();
 }
 
 BankComp::~BankComp()

@@ -46,6 +46,11 @@ public:
     */
     static void setUpProgramList (QonsGrid& list);
 
+    /** Sizes the list's columns, rows, text and scroll bar for a scale of the design (1 as
+        designed), keeping its rows, selection and scroll position.
+    */
+    static void scaleProgramList (QonsGrid& list, float scale);
+
     void qonsbutStateChanged (QonsBut* source) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 

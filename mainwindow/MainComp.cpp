@@ -1,6 +1,7 @@
 #include "MainComp.h"
 
 #include "AppBar.h"
+#include "SeqPanel.h"
 #include "controls/EditorPanel.h"
 #include "controls/FlashPanel.h"
 #include "controls/LCD_Comp.h"
@@ -20,6 +21,9 @@ namespace
     constexpr int designHeight = 700;
     constexpr int topBarHeight = 23;
     constexpr int designDrawerTop = 680;    // the closed keyboard drawer's top edge
+
+    // The sound editor's boxes end 645 units below its top, their outlines a unit further.
+    constexpr int editorDesignHeight = 647;
 
     constexpr int viewSoundEditor = 97;
     constexpr int viewSequencer = 98;
@@ -87,6 +91,11 @@ MainComp::~MainComp()
     zoomView.reset();
     libraryWindow.reset();
     retiredPopups.clear();
+}
+
+int MainComp::getContentTop() const noexcept
+{
+    return topBar != nullptr ? topBar->getBottom() : topBarHeight;
 }
 
 MidiCntrState& MainComp::getEngine() const
@@ -208,12 +217,17 @@ void MainComp::layoutPanels()
     const auto s = (float) width / (float) designWidth;
     getEngine().uiScale = s;
 
-    topBar->setBounds (topBar->getX(), topBar->getY(), width, topBarHeight);
+    topBar->setBounds (topBar->getX(), topBar->getY(), width, AppBar::getHeightFor (width));
+    const auto contentTop = getContentTop();
 
     drawerTop = placeKeyboardDrawer (s);
 
+    // The sound editor is scaled by the width, and further down where the room between
+    // the top bar and the drawer is too low for it (in a narrow window the bar has two rows).
+    const auto editorScale = juce::jmin (s, (float) (drawerTop - contentTop) / (float) editorDesignHeight);
+
     if (writeDialogOpen)
-        layoutWriteDialog (width, drawerTop - topBarHeight);
+        layoutWriteDialog (width, drawerTop - contentTop);
 
     if (midiSetupOpen)
         layoutMidiSetup (width, getHeight());
@@ -223,18 +237,21 @@ void MainComp::layoutPanels()
     if (aboutBoxOpen)
         layoutAboutBox();
 
+    layoutTransferOverlay();
+
     if (bankPageShown)
     {
-        const auto layout = BankPageLayout::compute (width, s, drawerTop);
+        const auto layout = BankPageLayout::compute (width, s, drawerTop, contentTop, editorScale);
         editorPanel->setBounds (layout.editorStrip);
+        editorPanel->setScale (editorScale);
         layoutBankPage (layout);
     }
     else if (currentView == viewSoundEditor)
     {
         hideSequencerPage();
         editorPanel->setAlwaysOnTop (false);
-        editorPanel->setBounds (0, topBarHeight, width, drawerTop - topBarHeight);
-        editorPanel->setScale (s);
+        editorPanel->setBounds (0, contentTop, width, drawerTop - contentTop);
+        editorPanel->setScale (editorScale);
 
         if (! editorPanel->isVisible())
             editorPanel->setVisible (true);
@@ -242,11 +259,15 @@ void MainComp::layoutPanels()
 
     if (currentView == viewSequencer)
     {
-        // The top bar keeps its height at every width, so below the design width the
-        // page gets a little less than s of its design height: it is scaled to fit it.
-        const auto pageScale = juce::jmin (s, (float) (drawerTop - topBarHeight) / (float) (designDrawerTop - topBarHeight));
-        layoutSequencerPage (pageScale, width, drawerTop - topBarHeight);
+        // Below the design width the page gets a little less than s of its design height
+        // (less again under a top bar of two rows): it is scaled to fit it.
+        const auto pageScale = juce::jmin (s, (float) (drawerTop - contentTop) / (float) (designDrawerTop - topBarHeight));
+        layoutSequencerPage (pageScale, width, drawerTop - contentTop);
         layoutEditorThumbnail (s);
+
+        // In a narrow window the top bar has two rows: the page begins below them.
+        if (sequencerPage != nullptr)
+            sequencerPage->setTopLeftPosition (0, contentTop);
     }
 
     // The zoomed view covers the whole window, so no editor control stays clickable
@@ -259,7 +280,8 @@ void MainComp::layoutPanels()
 
 void MainComp::layoutEditorThumbnail (float s)
 {
-    editorPanel->setBounds ((int) (680.0f * s), (int) (200.0f * s + 23.0f), (int) (456.0f * s), (int) (264.0f * s));
+    const auto top = getContentTop();
+    editorPanel->setBounds ((int) (680.0f * s), (int) (200.0f * s) + top, (int) (456.0f * s), (int) (264.0f * s));
 
     if (isSequencerTrackExpanded())
         return;

@@ -117,6 +117,9 @@ public:
     /** ViewCode: 97 sound editor, 98 sequencer page. */
     int getCurrentView() const noexcept              { return currentView; }
 
+    /** The bottom of the top bar: where the pages below it begin. */
+    int getContentTop() const noexcept;
+
     /** The keyboard drawer's top edge after the last layout, in pixels. */
     int getDrawerTop() const noexcept                { return drawerTop; }
 
@@ -219,6 +222,7 @@ private:
     void refillBankList();                                      // event 39
     void showTransferProgress (int bank, int program);          // event 37
     void endTransfer();                                         // event 25 and CANCEL
+    void layoutTransferOverlay();
     bool isTransferCancelButton (QonsBut* button) const;
     void openWriteDialog();                                     // PanelId 100, opening
     void closeWriteDialog();                                    // PanelId 100, closing

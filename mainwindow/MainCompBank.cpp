@@ -77,9 +77,13 @@ void MainComp::layoutBankPage (const BankPageLayout& layout)
     page.setBounds (layout.page);
     page.panelRect = layout.panel;
 
-    auto place = [] (QonsBut& button, juce::Rectangle<int> area)
+    // Shrunk with the group, the captions shrink with their buttons.
+    const auto t = layout.controlScale;
+
+    auto place = [t] (QonsBut& button, juce::Rectangle<int> area)
     {
         button.configure (area.getX(), area.getY(), area.getWidth(), area.getHeight(), true);
+        button.fontHeight *= t;
 
         if (button.innerButton != nullptr)
             button.innerButton->setSize (area.getWidth(), area.getHeight() + 6);
@@ -96,8 +100,9 @@ void MainComp::layoutBankPage (const BankPageLayout& layout)
     place (page.midiButton, layout.midiButton);
     place (page.presetsButton, layout.presetsButton);
 
-    page.useLoadedDataSwitch.setBounds (layout.useLoadedDataSwitch.x, layout.useLoadedDataSwitch.y,
-                                        (int) (100.0f * layout.controlScale), (int) (30.0f * layout.controlScale));
+    page.useLoadedDataSwitch.scale = t;
+    page.useLoadedDataSwitch.setBounds (layout.useLoadedDataSwitch);
+    page.useLoadedDataSwitch.repaint();
 
     for (int k = 0; k < page.categoryButtons.size(); ++k)
         place (*page.categoryButtons[k], layout.categoryButtons[(size_t) k]);
@@ -105,6 +110,7 @@ void MainComp::layoutBankPage (const BankPageLayout& layout)
     place (page.okButton, layout.okButton);
 
     auto& list = page.programList;
+    BankComp::scaleProgramList (list, t);
     list.setBounds (layout.programList);
 
     // The list scrolls no further than its last row allows at its new height.
@@ -460,6 +466,12 @@ void MainComp::endTransfer()
         deleteLater (std::unique_ptr<juce::Component> (transferOverlay.release()));
 }
 
+void MainComp::layoutTransferOverlay()
+{
+    if (transferOverlay != nullptr)
+        transferOverlay->layout (getWidth(), getHeight());
+}
+
 bool MainComp::isTransferCancelButton (QonsBut* button) const
 {
     return transferOverlay != nullptr && button == transferOverlay->cancelButton.get();
@@ -478,7 +490,7 @@ void MainComp::openWriteDialog()
     writeDialog->writeButton.addChangeListener (this);
     writeDialog->cancelButton.addChangeListener (this);
 
-    layoutWriteDialog (getWidth(), drawerTop - 23);
+    layoutWriteDialog (getWidth(), drawerTop - getContentTop());
     writeDialog->setVisible (true);
 }
 
@@ -492,7 +504,7 @@ void MainComp::closeWriteDialog()
 void MainComp::layoutWriteDialog (int width, int height)
 {
     if (writeDialog != nullptr)
-        writeDialog->layout (width, height);
+        writeDialog->layout (width, height, getContentTop());
 }
 
 bool MainComp::handleWriteDialogButton (QonsBut* button)

@@ -10,8 +10,6 @@
 
 namespace
 {
-    constexpr int midiSetupTop = 23;
-
     constexpr int settingsThruHostToOut = 8;
     constexpr int settingsDelayMarker = 10;
     constexpr int settingsFirstRateDelay = 11;
@@ -82,23 +80,24 @@ void MainComp::layoutMidiSetup (int width, int height)
 
     // The setup draws in fixed pixels: a window too small for them sees it scaled down
     // whole, still covering the window below the top bar.
-    const auto scale = MIDI_Setup::getScaleFor (width, height - midiSetupTop);
+    const auto top = getContentTop();
+    const auto scale = MIDI_Setup::getScaleFor (width, height - top);
 
     if (scale >= 1.0f)
     {
         midiSetup->setTransform ({});
-        midiSetup->setBounds (0, midiSetupTop, width, height);
+        midiSetup->setBounds (0, top, width, height);
         return;
     }
 
-    midiSetup->setTransform (juce::AffineTransform::scale (scale).translated (0.0f, (float) midiSetupTop));
+    midiSetup->setTransform (juce::AffineTransform::scale (scale).translated (0.0f, (float) top));
     midiSetup->setBounds (0, 0, (int) std::ceil ((float) width / scale), (int) std::ceil ((float) height / scale));
 }
 
 void MainComp::layoutConnectionCheck()
 {
     if (connectionCheck != nullptr)
-        connectionCheck->setTransform (connectionCheck->getFitTransform (getWidth(), midiSetupTop));
+        connectionCheck->setTransform (connectionCheck->getFitTransform (getWidth(), getContentTop()));
 }
 
 void MainComp::showMidiScan (bool show)

@@ -11,6 +11,12 @@
 namespace
 {
     constexpr int nameLength = ProgramRecord::nameLength;
+
+    // The designed controls: from the bank buttons to WRITE, and from the top down to a
+    // list of four rows with its margin.
+    constexpr int designGroupWidth = 550;
+    constexpr int designGroupBottom = 87 + 4 * 26 + 16;
+    constexpr int groupMargin = 4;
 }
 
 WriteSnd::WriteSnd (MidiCntrState& engineToUse)
@@ -62,37 +68,72 @@ WriteSnd::~WriteSnd()
     programDisplay.removeChangeListener (this);
 }
 
-void WriteSnd::layout (int width, int height)
+void WriteSnd::layout (int width, int height, int top)
 {
     const auto m = (int) (engine.uiScale.load() * 13.0f);
     panelRect = { m, 2, width - 2 * m, height - 8 };
 
-    const auto d = (width - 350) / 2;
+    // As designed the controls span from the bank buttons, 100 pixels left of the list,
+    // to WRITE, 450 right of it, and down to four rows of the list; a smaller window draws
+    // them smaller.
+    const auto widthScale = (float) (panelRect.getWidth() - 2 * groupMargin) / (float) designGroupWidth;
+    const auto heightScale = (float) panelRect.getBottom() / (float) designGroupBottom;
+    scale = juce::jlimit (0.1f, 1.0f, juce::jmin (widthScale, heightScale));
 
-    bankA.configure (d - 100, 93, 70, 18, true);
-    bankB.configure (d - 100, 129, 70, 18, true);
-    bankC.configure (d - 100, 165, 70, 18, true);
+    const auto t = scale;
+    auto scaled = [t] (int designValue) { return (int) ((float) designValue * t); };
 
-    programDisplay.setBounds (d, panelRect.getY() + 10, 180, 43);
+    const auto d = t < 1.0f ? (width - scaled (designGroupWidth)) / 2 + scaled (100) : (width - 350) / 2;
+    const auto buttonWidth = scaled (70), buttonHeight = scaled (18);
 
-    const auto listHeight = juce::jmax (0, (panelRect.getBottom() - 103) / 26 * 26);
-    slotList.setBounds (d, 87, 350, listHeight);
+    auto place = [t] (QonsBut& button, int x, int y, int w, int h)
+    {
+        button.configure (x, y, w, h, true);
+        button.fontHeight *= t;
+
+        if (button.innerButton != nullptr)
+            button.innerButton->setSize (w, h + (button.style == 140 ? 3 : 6));
+    };
+
+    QonsBut* bankButtons[] { &bankA, &bankB, &bankC };
+
+    for (int k = 0; k < 3; ++k)
+        place (*bankButtons[k], d - scaled (100), scaled (93 + 36 * k), buttonWidth, buttonHeight);
+
+    programDisplay.scale = t;
+    programDisplay.setBounds (d, panelRect.getY() + scaled (10), scaled (180), scaled (43));
+    programDisplay.repaint();
+
+    BankComp::scaleProgramList (slotList, t);
+    const auto rowHeight = slotList.rowHeight;
+    const auto listTop = scaled (87);
+    const auto listHeight = juce::jmax (0, (panelRect.getBottom() - scaled (16) - listTop) / rowHeight * rowHeight);
+    slotList.setBounds (d, listTop, scaled (350), listHeight);
 
     // The current row is the first visible one as far as the list allows.
-    const auto fit = listHeight / 26;
+    const auto fit = listHeight / rowHeight;
     const auto first = juce::jmax (0, juce::jmin (slotList.selectedRow, slotList.rowCount - fit));
 
     if (slotList.selectedRow >= 0)
         slotList.firstRow = slotList.thumbRow = slotList.lastThumbRow = first;
 
     const auto bottom = slotList.getBottom();
-    cancelButton.configure (d + 380, bottom - 54, 70, 18, true);
-    writeButton.configure (d + 380, bottom - 18, 70, 18, true);
+    place (cancelButton, d + scaled (380), bottom - scaled (54), buttonWidth, buttonHeight);
+    place (writeButton, d + scaled (380), bottom - scaled (18), buttonWidth, buttonHeight);
 
     for (auto* button : { &bankA, &bankB, &bankC, &writeButton, &cancelButton })
         button->setVisible (true);
 
-    setBounds (0, 23, width, height);
+    // The caption stands where the design puts it while that is clear of the display,
+    // else over the bank buttons, left of the display.
+    captionArea = { panelRect.getX() + 105, panelRect.getY() + 15, 100, 20 };
+
+    if (captionArea.getRight() > d - 8)
+        captionArea = { d - scaled (100), panelRect.getY() + scaled (15), scaled (92), scaled (20) };
+
+    placeRenameBox();
+    setBounds (0, top, width, height);
+    repaint();
 }
 
 juce::String WriteSnd::getName() const
@@ -167,11 +208,8 @@ void WriteSnd::openRenameBox()
     editText = ProgramRecord::nameForEditing (programDisplay.programName);
 
     renameBox = std::make_unique<RenameCnt>();
-    renameBox->setBounds (programDisplay.getX(), programDisplay.getY() + 10, 180, 43);
 
     auto editor = std::make_unique<juce::TextEditor>();
-    editor->setBounds (0, 0, 180, 24);
-    editor->setFont (juce::Font (14.0f));
     editor->setMultiLine (false);
     editor->setReturnKeyStartsNewLine (false);
     editor->setSelectAllWhenFocused (true);
@@ -183,9 +221,7 @@ void WriteSnd::openRenameBox()
     renameBox->nameEditor = std::move (editor);
 
     renameBox->okButton = std::make_unique<QonsBut> ("OK", renameOkCommand, 140);
-    renameBox->okButton->configure (130, 26, 50, 18, true);
     renameBox->cancelButton = std::make_unique<QonsBut> ("Cancel", renameCancelCommand, 140);
-    renameBox->cancelButton->configure (0, 26, 50, 18, true);
 
     for (auto* button : { renameBox->okButton.get(), renameBox->cancelButton.get() })
     {
@@ -193,8 +229,36 @@ void WriteSnd::openRenameBox()
         renameBox->addAndMakeVisible (button);
     }
 
+    placeRenameBox();
     addAndMakeVisible (*renameBox);
     renameBox->nameEditor->grabKeyboardFocus();
+}
+
+void WriteSnd::placeRenameBox()
+{
+    if (renameBox == nullptr)
+        return;
+
+    const auto t = scale;
+    auto scaled = [t] (int designValue) { return (int) ((float) designValue * t); };
+
+    // Over the display's name; as tall as the buttons reach, which end 44 below its top.
+    renameBox->setBounds (programDisplay.getX(), programDisplay.getY() + scaled (10), scaled (180), scaled (44));
+
+    auto& editor = *renameBox->nameEditor;
+    editor.setBounds (0, 0, scaled (180), scaled (24));
+    editor.applyFontToAllText (juce::Font (14.0f * t));
+
+    renameBox->okButton->configure (scaled (130), scaled (26), scaled (50), scaled (18), true);
+    renameBox->cancelButton->configure (0, scaled (26), scaled (50), scaled (18), true);
+
+    for (auto* button : { renameBox->okButton.get(), renameBox->cancelButton.get() })
+    {
+        button->fontHeight *= t;
+
+        if (button->innerButton != nullptr)
+            button->innerButton->setSize (button->getWidth(), button->getHeight() + 3);
+    }
 }
 
 void WriteSnd::closeRenameBox (bool applyName)
@@ -230,7 +294,6 @@ void WriteSnd::paint (juce::Graphics& g)
     BankComp::paintPanel (g, panelRect);
 
     g.setColour (juce::Colour (0xfff0e8e8));
-    g.setFont (TavrelLookAndFeel::arial (13.0f, juce::Font::bold));
-    g.drawText ("Destination:", panelRect.getX() + 105, panelRect.getY() + 15, 100, 20,
-                juce::Justification::topLeft, false);
+    g.setFont (TavrelLookAndFeel::arial (13.0f * scale, juce::Font::bold));
+    g.drawText ("Destination:", captionArea, juce::Justification::topLeft, false);
 }

@@ -34,9 +34,17 @@ public:
     ~WriteSnd() override;
 
     /** Places everything for the owner's width and the height between the top bar and
-        the keyboard drawer; the dialog covers (0, 23, width, height). Unscaled pixels.
+        the keyboard drawer; the dialog covers (0, top, width, height). Unscaled pixels
+        where they fit; in a window too small for them everything, texts included, is
+        drawn at the scale that fits (getScale).
     */
-    void layout (int width, int height);
+    void layout (int width, int height, int top);
+
+    /** 1 as designed, smaller in a window too small for the design's pixels. */
+    float getScale() const noexcept            { return scale; }
+
+    /** Where the "Destination:" caption is drawn. */
+    juce::Rectangle<int> getCaptionArea() const noexcept    { return captionArea; }
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void qonsbutStateChanged (QonsBut* button) override;
@@ -76,9 +84,12 @@ public:
 private:
     void chooseCategory();
     void closeRenameBox (bool applyName);
+    void placeRenameBox();
 
     MidiCntrState& engine;
     std::unique_ptr<RenameCnt> renameBox;
+    float scale = 1.0f;
+    juce::Rectangle<int> captionArea;
 
     // A rename box closed from its own button's callback is deleted afterwards.
     std::unique_ptr<RenameCnt> closedRenameBox;

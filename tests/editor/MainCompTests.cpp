@@ -240,15 +240,31 @@ TEST_F (MainCompTest, LayoutFollowsTheWindowWidth)
         const float s = (float) size.width / 1148.0f;
         EXPECT_EQ (main->getBounds(), juce::Rectangle<int> (0, 0, size.width, size.height));
         EXPECT_FLOAT_EQ (engine().uiScale.load(), s);
-        EXPECT_EQ (main->getTopBar().getBounds(), juce::Rectangle<int> (0, 0, size.width, 23));
-        EXPECT_EQ (panel().getBounds(), juce::Rectangle<int> (0, 23, size.width, (int) (680.0f * s) - 23));
-        EXPECT_FLOAT_EQ (panel().getScale(), s);
-        EXPECT_EQ (zoom().getBounds(), main->getLocalBounds());
         EXPECT_EQ (engine().getSettingsItem (6), juce::String (size.width));
         EXPECT_EQ (engine().getSettingsItem (7), juce::String (size.height));
+        EXPECT_EQ (zoom().getBounds(), main->getLocalBounds());
 
-        // The top bar's children keep their design places.
-        EXPECT_EQ (main->getTopBar().getStatusLine().getBounds(), juce::Rectangle<int> (564, 2, 300, 15));
+        // One row of the top bar where its labels fit beside the buttons, else two.
+        const auto barHeight = size.width >= 864 ? 23 : 40;
+        EXPECT_EQ (main->getTopBar().getBounds(), juce::Rectangle<int> (0, 0, size.width, barHeight));
+        EXPECT_EQ (main->getContentTop(), barHeight);
+
+        // The sound editor fills the room between the bar and the drawer, scaled by the
+        // width where its boxes fit that room's height, smaller where they would not.
+        const auto drawerTop = main->getDrawerTop();
+        EXPECT_EQ (panel().getBounds(), juce::Rectangle<int> (0, barHeight, size.width, drawerTop - barHeight));
+        EXPECT_LE (panel().getScale(), s);
+        EXPECT_LE (645.0f * panel().getScale(), (float) (drawerTop - barHeight));
+
+        if (size.width >= 864)
+        {
+            EXPECT_FLOAT_EQ (panel().getScale(), s);
+            EXPECT_EQ (main->getTopBar().getStatusLine().getBounds(), juce::Rectangle<int> (564, 2, 300, 15));
+        }
+        else
+        {
+            EXPECT_GE (645.0f * panel().getScale(), (float) (drawerTop - barHeight) - 3.0f);
+        }
     }
 }
 

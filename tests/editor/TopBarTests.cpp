@@ -55,8 +55,25 @@ TEST (TopBar, ChildrenKeepTheirDesignPlacesAtEveryWidth)
         }
 
         EXPECT_EQ (bar.getMenuButton().getBounds(), juce::Rectangle<int> (10, -4, 36, 36));
-        EXPECT_EQ (bar.getChannelLabel().getBounds(), juce::Rectangle<int> (493, 3, 62, 15));
-        EXPECT_EQ (bar.getStatusLine().getBounds(), juce::Rectangle<int> (564, 2, 300, 15));
+
+        // Where they fit beside the buttons the labels keep their design places; in a
+        // narrower bar they take a second row, inside the bar.
+        if (width >= AppBar::oneRowWidth)
+        {
+            EXPECT_EQ (AppBar::getHeightFor (width), 23);
+            EXPECT_EQ (bar.getChannelLabel().getBounds(), juce::Rectangle<int> (493, 3, 62, 15));
+            EXPECT_EQ (bar.getStatusLine().getBounds(), juce::Rectangle<int> (564, 2, 300, 15));
+        }
+        else
+        {
+            EXPECT_EQ (AppBar::getHeightFor (width), 40);
+            bar.setSize (width, AppBar::getHeightFor (width));
+            const auto row = juce::Rectangle<int> (0, 23, width, 17);
+            EXPECT_EQ (bar.getChannelLabel().getBounds(), juce::Rectangle<int> (58, 24, 62, 15));
+            EXPECT_TRUE (row.contains (bar.getStatusLine().getBounds())) << bar.getStatusLine().getBounds().toString();
+            EXPECT_FALSE (bar.getStatusLine().getBounds().intersects (bar.getChannelLabel().getBounds()));
+            EXPECT_GE (bar.getStatusLine().getWidth(), 300);
+        }
     }
 
     EXPECT_EQ (bar.findButton (98), nullptr);

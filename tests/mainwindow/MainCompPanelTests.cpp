@@ -4,6 +4,7 @@
 #include "controls/ProgBar.h"
 #include "controls/QonsLabel.h"
 #include "mainwindow/AboutPanel.h"
+#include "mainwindow/AppBar.h"
 #include "mainwindow/BankPageLayout.h"
 #include "mainwindow/KeyBrd.h"
 
@@ -247,7 +248,7 @@ TEST_F (MainCompPanelTest, EveryShownControlLiesInsideTheWindowAtEveryWidth)
 
         const auto thumbnail = main->getEditorPanel().getBounds();
         const auto s = (float) width / 1148.0f;
-        EXPECT_EQ (thumbnail, juce::Rectangle<int> ((int) (680.0f * s), (int) (200.0f * s + 23.0f),
+        EXPECT_EQ (thumbnail, juce::Rectangle<int> ((int) (680.0f * s), (int) (200.0f * s) + main->getContentTop(),
                                                     (int) (456.0f * s), (int) (264.0f * s)));
 
         if (main->getBankPage() != nullptr)
@@ -270,52 +271,65 @@ TEST_F (MainCompPanelTest, EveryShownControlLiesInsideTheWindowAtEveryWidth)
 
 TEST (BankPageLayout, EveryControlFitsThePageAndTheDesignHoldsWhereItFits)
 {
-    for (const int width : { 452, 600, 700, 816, 817, 975, 1148, 1377 })
+    for (const int width : { 452, 600, 700, 816, 817, 845, 846, 863, 864, 975, 1148, 1377 })
     {
         SCOPED_TRACE (width);
         const auto s = (float) width / 1148.0f;
         const auto drawerTop = (int) (680.0f * s);
-        const auto layout = BankPageLayout::compute (width, s, drawerTop);
+        const auto contentTop = AppBar::getHeightFor (width);
+        const auto editorScale = juce::jmin (s, (float) (drawerTop - contentTop) / 647.0f);
+        const auto layout = BankPageLayout::compute (width, s, drawerTop, contentTop, editorScale);
         const auto page = layout.page.withZeroOrigin();
 
         std::vector<juce::Rectangle<int>> controls { layout.fileButton, layout.midiButton, layout.presetsButton,
-                                                     layout.okButton, layout.programList };
+                                                     layout.okButton, layout.programList, layout.useLoadedDataSwitch };
         controls.insert (controls.end(), layout.bankButtons.begin(), layout.bankButtons.end());
         controls.insert (controls.end(), layout.categoryButtons.begin(), layout.categoryButtons.end());
 
         for (size_t i = 0; i < controls.size(); ++i)
         {
             EXPECT_TRUE (page.contains (controls[i])) << i << " " << controls[i].toString();
+            EXPECT_TRUE (layout.panel.contains (controls[i])) << i << " " << controls[i].toString();
             EXPECT_FALSE (controls[i].isEmpty()) << i;
 
             for (size_t j = i + 1; j < controls.size(); ++j)
                 EXPECT_FALSE (controls[i].intersects (controls[j])) << i << " and " << j;
         }
 
-        EXPECT_EQ (layout.programList.getHeight() % BankPageLayout::listRowHeight, 0);
-        EXPECT_GE (layout.programList.getHeight(), BankPageLayout::listRowHeight);
+        // Whole rows, as many as fit; shrunk with the group.
+        EXPECT_EQ (layout.rowHeight, juce::roundToInt (26.0f * layout.controlScale));
+        EXPECT_EQ (layout.programList.getHeight() % layout.rowHeight, 0);
+        EXPECT_GE (layout.programList.getHeight(), 4 * layout.rowHeight);
 
-        if (width >= 817)
+        const auto f = (int) (165.0f * editorScale);
+
+        // The group is as designed where it fits inside the panel's frame.
+        if (width >= 846)
         {
             // As designed: fixed pixel sizes around g = (W - 550) / 2.
             const auto g = (width - 550) / 2;
-            const auto f = (int) (165.0f * s);
             EXPECT_FLOAT_EQ (layout.controlScale, 1.0f);
             EXPECT_EQ (layout.bankButtons[0], juce::Rectangle<int> (g - 100, f + 40, 70, 18));
             EXPECT_EQ (layout.bankButtons[2], juce::Rectangle<int> (g - 100, f + 112, 70, 18));
             EXPECT_EQ (layout.presetsButton, juce::Rectangle<int> (g + 156, f + 4, 70, 18));
             EXPECT_EQ (layout.categoryButtons[25], juce::Rectangle<int> (g + 380 + 78, f + 40 + 216, 70, 18));
-            const auto o = ((drawerTop - f - 84) / 26) * 26;
+            const auto o = ((drawerTop - contentTop + 23 - f - 84) / 26) * 26;
             EXPECT_EQ (layout.programList, juce::Rectangle<int> (g, f + 40, 350, o));
             EXPECT_EQ (layout.okButton, juce::Rectangle<int> (g + 380 + 234, f + o + 22, 70, 18));
-            EXPECT_EQ (layout.useLoadedDataSwitch, juce::Point<int> (g + 244, f + 10));
+            EXPECT_EQ (layout.useLoadedDataSwitch, juce::Rectangle<int> (g + 244, f + 10, 100, 30));
         }
         else if (width < 800)
         {
             EXPECT_LT (layout.controlScale, 1.0f);
         }
 
-        EXPECT_EQ (layout.page, juce::Rectangle<int> (0, 23, width, drawerTop - 24));
-        EXPECT_EQ (layout.editorStrip, juce::Rectangle<int> (0, 23, width, (int) (164.0f * s)));
+        EXPECT_EQ (layout.page, juce::Rectangle<int> (0, contentTop, width, drawerTop - contentTop - 1));
+        EXPECT_EQ (layout.editorStrip, juce::Rectangle<int> (0, contentTop, width, (int) (164.0f * editorScale)));
+
+        if (width >= 1148)
+        {
+            EXPECT_EQ (contentTop, 23);
+            EXPECT_EQ (f, (int) (165.0f * s));
+        }
     }
 }
