@@ -1,5 +1,6 @@
 #include "LayoutChecks.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -28,6 +29,7 @@ namespace
             bool clipped = false;
             int order = 0;
             int run = 0;
+            juce::Colour colour;
         };
 
         struct Cover
@@ -179,6 +181,7 @@ namespace
             glyph.baseline = juce::Point<float> (0.0f, 0.0f).transformedBy (stack->transform.getTransformWith (t)).y;
             glyph.order = ++order;
             glyph.run = run;
+            glyph.colour = stack->fillType.colour;
 
             // The glyph's box, a little inside its edges, must lie in the region it may paint.
             const auto inner = glyph.area.reduced (juce::jmin (0.75f, glyph.area.getWidth() * 0.25f),
@@ -297,8 +300,29 @@ namespace
         return runs;
     }
 
-    std::vector<DrawnText> makeTexts (const PaintRecorder& drawn, const std::map<int, Run>& drawnRuns,
-                                      const std::map<int, Run>& wholeRuns)
+    /** The colour most pixels of an area of the painted image show: for a line of text,
+        the ground between its strokes.
+    */
+    juce::Colour mostCommonColour (const juce::Image& image, juce::Rectangle<float> area)
+    {
+        std::map<juce::uint32, int> counts;
+        const auto pixels = area.getSmallestIntegerContainer().getIntersection (image.getBounds());
+
+        for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
+            for (int x = pixels.getX(); x < pixels.getRight(); ++x)
+                ++counts[image.getPixelAt (x, y).getARGB()];
+
+        auto best = counts.cbegin();
+
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it->second > best->second)
+                best = it;
+
+        return best != counts.cend() ? juce::Colour (best->first) : juce::Colour();
+    }
+
+    std::vector<DrawnText> makeTexts (const PaintRecorder& drawn, const juce::Image& image,
+                                      const std::map<int, Run>& drawnRuns, const std::map<int, Run>& wholeRuns)
     {
         std::vector<DrawnText> texts;
 
@@ -308,6 +332,7 @@ namespace
             text.text = run.text;
             text.fontHeight = run.glyphs.front()->font.getHeight();
             text.area = run.glyphs.front()->area;
+            text.colour = run.glyphs.front()->colour;
 
             for (auto* glyph : run.glyphs)
             {
@@ -324,6 +349,7 @@ namespace
             if (text.shortened && whole != wholeRuns.end())
                 text.text = whole->second.text;
 
+            text.background = mostCommonColour (image, text.area);
             texts.push_back (text);
         }
 
@@ -401,7 +427,7 @@ std::vector<DrawnText> findDrawnTexts (juce::Component& window, juce::Component&
     const auto drawnRuns = paintAndCollect (window, page, drawn);
     const auto wholeRuns = paintAndCollect (window, page, whole);
 
-    return makeTexts (drawn, drawnRuns, wholeRuns);
+    return makeTexts (drawn, image, drawnRuns, wholeRuns);
 }
 
 juce::StringArray findTextFaults (juce::Component& window, juce::Component& page)
@@ -413,6 +439,23 @@ juce::StringArray findTextFaults (juce::Component& window, juce::Component& page
             faults.add (describe (page) + ": " + text.describe());
 
     return faults;
+}
+
+float contrastRatio (juce::Colour a, juce::Colour b)
+{
+    auto luminance = [] (juce::Colour c)
+    {
+        auto linear = [] (juce::uint8 value)
+        {
+            const auto v = (float) value / 255.0f;
+            return v <= 0.03928f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f);
+        };
+
+        return 0.2126f * linear (c.getRed()) + 0.7152f * linear (c.getGreen()) + 0.0722f * linear (c.getBlue());
+    };
+
+    const auto la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05f) / (juce::jmin (la, lb) + 0.05f);
 }
 
 juce::Rectangle<int> boundsInWindow (juce::Component& window, juce::Component& component)

@@ -29,6 +29,8 @@ namespace LayoutChecks
         juce::String text;                  // spaces guessed from the gaps between glyphs
         juce::Rectangle<float> area;        // the ink of its glyphs
         float fontHeight = 0.0f;
+        juce::Colour colour;                // the colour it was drawn in
+        juce::Colour background;            // the colour most pixels of its area show, as painted
         bool cut = false;                   // partly outside the region it was drawn in
         bool hidden = false;                // partly under something opaque painted later
         bool shortened = false;             // ends in an ellipsis
@@ -57,6 +59,11 @@ namespace LayoutChecks
     /** Both checks for a page: its shown children as its controls, and its texts. */
     juce::StringArray findPageFaults (juce::Component& window, juce::Component& page,
                                       const juce::Array<juce::Component*>& allowedAbove = {});
+
+    /** The contrast between two colours as the accessibility guidelines measure it: from 1
+        (the same) to 21 (black on white). Text wants 4.5 or more.
+    */
+    float contrastRatio (juce::Colour a, juce::Colour b);
 
     /** A component's bounds in the window's pixels. */
     juce::Rectangle<int> boundsInWindow (juce::Component& window, juce::Component& component);

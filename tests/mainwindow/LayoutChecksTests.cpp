@@ -160,3 +160,27 @@ TEST (LayoutChecks, TextsOfOtherPagesAreNotThePages)
     EXPECT_FALSE (LayoutChecks::findTextFaults (w.window, other).isEmpty());
     EXPECT_FALSE (LayoutChecks::findTextFaults (w.window, w.window).isEmpty());
 }
+
+TEST (LayoutChecks, TellsEachTextsColourAndTheGroundItStandsOn)
+{
+    Window w;
+    w.add (std::make_unique<TextBox> ("Grey", juce::Rectangle<int> (0, 0, 80, 20), false, true), { 20, 40, 80, 20 });
+
+    const auto texts = LayoutChecks::findDrawnTexts (w.window, *w.boxes.front());
+    ASSERT_EQ (texts.size(), 1u);
+    EXPECT_EQ (texts[0].colour, juce::Colours::white);
+    EXPECT_EQ (texts[0].background, juce::Colours::darkgrey);
+
+    struct Case { juce::Colour a, b; float ratio; };
+    const Case cases[] =
+    {
+        { juce::Colours::black,     juce::Colours::white, 21.0f },
+        { juce::Colours::white,     juce::Colours::black, 21.0f },
+        { juce::Colour (0xff777777), juce::Colours::white, 4.48f },   // just short of what text wants
+        { juce::Colour (0xff00a6a6), juce::Colour (0xff1c1e21), 5.57f },
+        { juce::Colours::red,       juce::Colours::red,    1.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (LayoutChecks::contrastRatio (c.a, c.b), c.ratio, 0.01f) << c.a.toDisplayString (false) << " on " << c.b.toDisplayString (false);
+}
