@@ -1,5 +1,7 @@
 #include "KeyBrd.h"
 
+#include <cmath>
+
 #include "PianoPad.h"
 #include "SequencerKeyboardPictures.h"
 #include "controls/OctaveKeyClass.h"
@@ -33,7 +35,7 @@ KeyBrd::KeyBrd (MidiCntrState* engineToUse)
 
     pad = std::make_unique<PianoPad> (engine);
     addAndMakeVisible (*pad);
-    pad->setScale (1.0f);
+    pad->setScale (1.0f, stripHeight, designWidth);
 
     pitchWheel = std::make_unique<WheelCnt> (engine, 64, true);
     pitchWheel->baseBounds = pitchWheelDesign;
@@ -55,7 +57,6 @@ KeyBrd::KeyBrd (MidiCntrState* engineToUse)
     notePlayer->backgroundColour = juce::Colours::transparentBlack;
     notePlayer->textColour = juce::Colours::white;
     notePlayer->textHeight = 10.0f;
-    notePlayer->setBounds (400, 4, 200, 12);
     notePlayer->setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     notePlayer->addListener (this);
     addAndMakeVisible (*notePlayer);
@@ -77,7 +78,17 @@ void KeyBrd::setScale (float newScale)
     // A layout closes the drawer: nothing it played may keep sounding behind it.
     pad->releaseAllKeys();
 
-    setBounds (0, (int) ((float) closedTop * s), (int) ((float) designWidth * s), (int) ((float) designHeight * s));
+    // The window's bottom edge may lie a pixel or two below the scaled design's, where a
+    // row of the keys would show under the closed strip: the strip and the open drawer
+    // reach down to it.
+    const auto closed = getClosedTop();
+    const auto designStrip = closed + (int) ((float) stripHeight * s);
+    const auto designBottom = juce::jmax (designStrip, (int) std::ceil ((float) (closedTop + stripHeight) * s));
+    const auto bottom = getParentComponent() != nullptr ? juce::jlimit (designStrip, designBottom, getParentComponent()->getHeight())
+                                                        : designStrip;
+    stripPixels = bottom - closed;
+
+    setBounds (0, closed, (int) ((float) designWidth * s), juce::jmax ((int) ((float) designHeight * s), bottom - getOpenTop()));
 
     octaveStrip->scale = octaveStripScale * s;
     octaveStrip->setBounds (truncated (octaveStripDesign.toFloat(), octaveStripScale * s));
@@ -93,9 +104,21 @@ void KeyBrd::setScale (float newScale)
     velocityBar->scale = s;
     velocityBar->setBounds ((int) ((float) vb[0] * s), (int) ((float) vb[1] * s), (int) ((float) vb[3] * s), (int) ((float) vb[2] * s));
 
-    pad->setScale (s);
+    pad->setScale (s, stripPixels, getWidth());
+    placeNotePlayer();
     bringToFront();
     repaint();
+}
+
+// At its design place where the strip has room for it; in a narrow window at the right
+// end of the strip, as tall as the strip.
+void KeyBrd::placeNotePlayer()
+{
+    const auto lineHeight = juce::jmin (12, stripPixels);
+    notePlayer->textHeight = juce::jmin (10.0f, (float) (lineHeight - 1));
+    notePlayer->setBounds (juce::jmin (400, getWidth() - 200 - (int) (20.0f * scale)), juce::jmin (4, stripPixels - lineHeight),
+                           200, lineHeight);
+    notePlayer->repaint();
 }
 
 void KeyBrd::releaseAllNotes()
@@ -142,8 +165,8 @@ void KeyBrd::keyPlayMouseUp (int, int)
 
 void KeyBrd::mouseMove (const juce::MouseEvent& event)
 {
-    setMouseCursor ((float) event.getPosition().y < (float) stripHeight * scale ? juce::MouseCursor::UpDownResizeCursor
-                                                                                  : juce::MouseCursor::NormalCursor);
+    setMouseCursor (event.getPosition().y < stripPixels ? juce::MouseCursor::UpDownResizeCursor
+                                                        : juce::MouseCursor::NormalCursor);
 }
 
 void KeyBrd::mouseDown (const juce::MouseEvent& event)
@@ -151,7 +174,7 @@ void KeyBrd::mouseDown (const juce::MouseEvent& event)
     bringToFront();
     dragging = false;
 
-    if ((float) event.getPosition().y < (float) stripHeight * scale)
+    if (event.getPosition().y < stripPixels)
         startDrawerDrag (event.getPosition().y);
 }
 
@@ -209,7 +232,7 @@ void KeyBrd::paint (juce::Graphics& g)
     g.setOpacity (1.0f);
 
     if (stripPicture.isValid())
-        g.drawImage (stripPicture, 0, 0, (int) ((float) designWidth * s), (int) ((float) stripHeight * s),
+        g.drawImage (stripPicture, 0, 0, (int) ((float) designWidth * s), stripPixels,
                      0, 0, stripPicture.getWidth(), stripPicture.getHeight());
 
     if (housingPicture.isValid())

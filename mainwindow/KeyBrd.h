@@ -42,7 +42,10 @@ public:
     explicit KeyBrd (MidiCntrState* engine);
     ~KeyBrd() override;
 
-    /** Places the drawer closed for the UI scale and lays out its children. */
+    /** Places the drawer closed for the UI scale and lays out its children. Closed, its
+        strip reaches the bottom edge of the window (the parent) where rounding would leave
+        a row of the keys below it; open, the drawer reaches it too.
+    */
     void setScale (float scale);
 
     /** Sends the note-off of every note the keys and the note player hold. */
@@ -51,6 +54,7 @@ public:
     float getScale() const noexcept                 { return scale; }
     int getClosedTop() const noexcept               { return (int) ((float) closedTop * scale); }
     int getOpenTop() const noexcept                 { return (int) ((float) openTop * scale); }
+    int getStripHeight() const noexcept             { return stripPixels; }
 
     PianoPad& getPad() const noexcept               { return *pad; }
     WheelCnt& getPitchWheel() const noexcept        { return *pitchWheel; }
@@ -78,9 +82,11 @@ private:
     void startDrawerDrag (int y);
     void dragDrawerTo (int y);
     void snapDrawer();
+    void placeNotePlayer();
 
     MidiCntrState* engine = nullptr;
     float scale = 1.0f;
+    int stripPixels = stripHeight;
 
     int dragStartY = 0;
     bool dragging = false;

@@ -97,7 +97,8 @@ void PianoKey::paint (juce::Graphics& g)
                                                                          : (pressed ? blackPressed : blackReleased))
                            : juce::Image();
 
-    const auto width = type == white ? 25.0f * scale : 16.0f * scale;
+    // As wide as the pad made the key, which may be narrower than the scale's width.
+    const auto width = (float) getWidth();
     const auto height = (float) (int) ((type == white ? 152.0f : 100.0f) * scale);
 
     if (! picture.isValid())

@@ -33,14 +33,19 @@ PianoPad::~PianoPad()
     removeAllChildren();
 }
 
-void PianoPad::setScale (float newScale)
+void PianoPad::setScale (float newScale, int top, int maxWidth)
 {
     scale = newScale;
     const auto s = scale;
-    const auto wk = (int) (25.0f * s), wh = (int) (152.0f * s);
-    const auto bk = (int) (16.0f * s), bh = (int) (100.0f * s);
+    const auto left = (int) (210.0f * s);
 
-    setBounds ((int) (210.0f * s), (int) (20.0f * s), 38 * wk, (int) (151.0f * s));
+    // In a window too narrow for the 38 white keys at the scale's width, the keys narrow
+    // until the last one ends inside it; their height stays.
+    const auto keyScale = 38 * (int) (25.0f * s) > maxWidth - left ? (float) juce::jmax (0, maxWidth - left) / (38.0f * 25.0f) : s;
+    const auto wk = (int) (25.0f * keyScale), wh = (int) (152.0f * s);
+    const auto bk = (int) (16.0f * keyScale), bh = (int) (100.0f * s);
+
+    setBounds (left, top, 38 * wk, wh);
 
     for (auto* key : keys)
         key->scale = s;
@@ -64,7 +69,7 @@ void PianoPad::setScale (float newScale)
         if (key->getType() != PianoKey::black)
             continue;
 
-        const auto bx = (int) ((float) keyValues[(size_t) j] * s + (float) ((j / 12) * 7 * wk));
+        const auto bx = (int) ((float) keyValues[(size_t) j] * keyScale + (float) ((j / 12) * 7 * wk));
         key->setBounds (bx, 0, bk, bh);
         key->hitLeft = (float) bx;
 

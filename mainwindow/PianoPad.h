@@ -23,8 +23,11 @@ public:
     explicit PianoPad (MidiCntrState* engine);
     ~PianoPad() override;
 
-    /** Lays out the pad and its keys for a scale. */
-    void setScale (float scale);
+    /** Lays out the pad and its keys for a scale, at x 210 × scale and the given top, as
+        tall as its keys. Where the white keys at the scale's width would reach past
+        maxWidth (the drawer's width), all keys narrow so that the last one ends inside it.
+    */
+    void setScale (float scale, int top, int maxWidth);
 
     PianoKey& getKey (int index) const      { return *keys.getUnchecked (index); }
     KeyOverlay& getOverlay() noexcept       { return overlay; }

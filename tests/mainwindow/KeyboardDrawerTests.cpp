@@ -1,5 +1,9 @@
+#include "LayoutChecks.h"
 #include "MainWindowTestFixture.h"
 #include "NoteTally.h"
+#include "WindowSizes.h"
+
+#include "common/RenderFiles.h"
 
 #include "controls/EditorPanel.h"
 #include "controls/OctaveKeyClass.h"
@@ -48,8 +52,8 @@ TEST_F (KeyboardDrawerTest, ClickedKeysPlayTheirNotesWithTheVelocitySetting)
     {
         { 100, 2, {   5, 140 }, 24,  100 },   // lowest white key, any height
         { 100, 2, {  20,  50 }, 25,  100 },   // black key of semitone 1
-        { 100, 2, {  32,  50 }, 25,  100 },   // the 2-pixel margin right of it
-        { 100, 2, {  34,  50 }, 26,  100 },   // past the margin: the white key
+        { 100, 2, {  30,  50 }, 25,  100 },   // the 2-pixel margin right of it (keys of 24 fit the window)
+        { 100, 2, {  32,  50 }, 26,  100 },   // past the margin: the white key
         { 100, 2, {  30, 120 }, 26,  100 },   // below the black keys: the white key under it
         { 100, 0, { 180, 140 }, 12,  100 },   // octave 0, second octave's first key
         {   3, 2, {   5, 150 }, 24,  124 },   // velocity from the height
@@ -236,11 +240,39 @@ TEST_F (KeyboardDrawerTest, DrawerRescalesWithTheWindowAndStaysInFront)
         main->setSize (width, (int) (700.0f * (float) width / 1148.0f));
         const auto s = (float) width / 1148.0f;
 
-        EXPECT_EQ (drawer().getBounds(), juce::Rectangle<int> (0, (int) (680.0f * s), (int) (1148.0f * s), (int) (172.0f * s)));
-        EXPECT_EQ (pad().getBounds(), juce::Rectangle<int> ((int) (210.0f * s), (int) (20.0f * s), 38 * (int) (25.0f * s), (int) (151.0f * s)));
+        // Closed at its design top; a pixel or two taller where rounding would leave the
+        // window's bottom edge below the strip or below the open drawer.
+        const auto strip = drawer().getStripHeight();
+        EXPECT_EQ (drawer().getPosition(), juce::Point<int> (0, (int) (680.0f * s)));
+        EXPECT_EQ (drawer().getWidth(), (int) (1148.0f * s));
+        EXPECT_GE (drawer().getHeight(), (int) (172.0f * s));
+        EXPECT_LE (drawer().getHeight(), (int) (172.0f * s) + 2);
+        EXPECT_GE (strip, (int) (20.0f * s));
+        EXPECT_LE (strip, (int) (20.0f * s) + 2);
+        EXPECT_EQ (drawer().getHeight() - strip, (int) (680.0f * s) - (int) (528.0f * s));
+
+        // The keys below the strip, as tall as designed; their widths as designed where
+        // they fit the drawer, narrower where they would not.
+        const auto whiteKey = pad().getKey (0).getWidth();
+        EXPECT_EQ (pad().getBounds(), juce::Rectangle<int> ((int) (210.0f * s), strip, 38 * whiteKey, (int) (152.0f * s)));
+        EXPECT_LE (pad().getRight(), drawer().getWidth());
+        EXPECT_LE (whiteKey, (int) (25.0f * s));
+        EXPECT_GE (whiteKey, (int) (25.0f * s) - 1);
+
+        if (width > 1148)
+        {
+            EXPECT_EQ (whiteKey, (int) (25.0f * s));
+            EXPECT_EQ (pad().getKey (1).getBounds(), juce::Rectangle<int> ((int) (15.0f * s), 0, (int) (16.0f * s), (int) (100.0f * s)));
+        }
+
         EXPECT_EQ (drawer().getPitchWheel().getBounds(), juce::Rectangle<int> ((int) (90.0f * s), (int) (45.0f * s), (int) (31.0f * s), (int) (112.0f * s)));
-        EXPECT_EQ (pad().getKey (1).getBounds(), juce::Rectangle<int> ((int) (15.0f * s), 0, (int) (16.0f * s), (int) (100.0f * s)));
-        EXPECT_EQ (drawer().getNotePlayer().getBounds(), juce::Rectangle<int> (400, 4, 200, 12));
+
+        // The note player keeps its place where the strip has room for it.
+        if (width >= 975)
+        {
+            EXPECT_EQ (drawer().getNotePlayer().getBounds(), juce::Rectangle<int> (400, 4, 200, 12));
+        }
+
         EXPECT_GT (main->getIndexOfChildComponent (&drawer()), main->getIndexOfChildComponent (&main->getEditorPanel()));
     }
 
@@ -330,4 +362,128 @@ TEST_F (KeyboardDrawerTest, KeyReleaseEndsTheNoteItPlayedAfterOctaveOrChannelCha
             notes.push_back ({ m.isNoteOn(), m.getNoteNumber(), m.getChannel() });
 
     EXPECT_EQ (notes, (std::vector<std::tuple<bool, int, int>> { { true, 24, 1 }, { false, 24, 1 } }));
+}
+
+namespace
+{
+    /** The drawer closed and open in a window of each size, in both builds. */
+    class KeyboardDrawerLayoutTest : public MainWindowFixture,
+                                     public ::testing::WithParamInterface<WindowSizes::Param>
+    {
+    protected:
+        KeyboardDrawerLayoutTest()
+        {
+            controllerBuild = std::get<0> (GetParam());
+        }
+
+        void SetUp() override
+        {
+            MainWindowFixture::SetUp();
+            openEditor (size.width, size.height);
+            ASSERT_EQ (main->getBounds(), juce::Rectangle<int> (0, 0, size.width, size.height));
+        }
+
+        KeyBrd& drawer()    { return *main->getKeyboardDrawer(); }
+
+        void expectNoFaults (const juce::StringArray& faults, const juce::String& what)
+        {
+            EXPECT_EQ (faults.joinIntoString ("\n"), juce::String()) << what;
+        }
+
+        void render (const juce::String& name)
+        {
+            if (WindowSizes::isRendered (size, controllerBuild))
+                RenderFiles::expectEditorRender (*editor, name + "-" + juce::String (size.width) + ".png");
+        }
+
+        /** The component the mouse reaches at a point of a component. */
+        juce::Component* componentAt (juce::Component& component, juce::Point<int> point)
+        {
+            return main->getComponentAt (main->getLocalPoint (&component, point));
+        }
+
+        const WindowSizes::Size size = std::get<1> (GetParam());
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P (EverySize, KeyboardDrawerLayoutTest, WindowSizes::everySizeInBothBuilds(), WindowSizes::name);
+
+TEST_P (KeyboardDrawerLayoutTest, ClosedOnlyItsStripShowsAndItsStatusLineFits)
+{
+    auto& player = drawer().getNotePlayer();
+    ASSERT_EQ (drawer().getY(), drawer().getClosedTop());
+
+    // No row of the keys shows below the strip, which reaches the window's bottom edge.
+    const auto keysShown = LayoutChecks::boundsInWindow (*main, drawer().getPad()).getIntersection (main->getLocalBounds());
+    EXPECT_TRUE (keysShown.isEmpty()) << keysShown.toString();
+    EXPECT_GE (drawer().getY() + drawer().getStripHeight(), main->getHeight());
+    EXPECT_EQ (componentAt (drawer(), { 20, drawer().getStripHeight() - 1 }), &drawer());
+
+    // The note player's status line lies in the strip and shows its whole text.
+    player.playNote (1);
+    player.releaseHeldNotes();
+    expectNoFaults (LayoutChecks::findControlFaults (*main, { &player }), "note player");
+    EXPECT_LE (player.getBottom(), drawer().getStripHeight());
+
+    const auto texts = LayoutChecks::findDrawnTexts (*main, player);
+    ASSERT_EQ (texts.size(), 1u);
+    EXPECT_TRUE (texts[0].text.startsWith ("Play Chn:")) << texts[0].describe();
+    EXPECT_TRUE (texts[0].isFine()) << texts[0].describe();
+    EXPECT_TRUE (main->getLocalBounds().toFloat().contains (texts[0].area)) << texts[0].describe();
+    EXPECT_EQ (componentAt (player, { 5, player.getHeight() / 2 }), &player);
+
+    // Where the strip has room for it, the line keeps its place and its text size.
+    if (size.width >= 975)
+    {
+        EXPECT_EQ (player.getBounds(), juce::Rectangle<int> (400, 4, 200, 12));
+        EXPECT_FLOAT_EQ (texts[0].fontHeight, 10.0f);
+    }
+
+    render ("drawer-closed");
+}
+
+TEST_P (KeyboardDrawerLayoutTest, OpenEveryPartAndEveryKeyIsInsideTheWindowAndUncovered)
+{
+    const auto pull = drawer().getClosedTop() - drawer().getOpenTop();
+    press (drawer(), { 300, 2 });
+    drag (drawer(), { 300, 2 - pull });
+    release (drawer(), { 300, 2 - pull });
+    ASSERT_EQ (drawer().getY(), drawer().getOpenTop());
+
+    // Open, it reaches the window's bottom edge: nothing of the page behind shows below it.
+    EXPECT_GE (drawer().getBottom(), main->getHeight());
+
+    auto& pad = drawer().getPad();
+    expectNoFaults (LayoutChecks::findControlFaults (*main, LayoutChecks::shownChildren (drawer())), "drawer");
+
+    // Black keys lie over the white ones by design; the overlay that plays them over all.
+    juce::Array<juce::Component*> whiteKeys, blackKeys;
+
+    for (int k = 0; k < PianoPad::numKeys; ++k)
+        (pad.getKey (k).getType() == PianoKey::white ? whiteKeys : blackKeys).add (&pad.getKey (k));
+
+    ASSERT_EQ (whiteKeys.size(), 38);
+    auto overWhiteKeys = blackKeys;
+    overWhiteKeys.add (&pad.getOverlay());
+    expectNoFaults (LayoutChecks::findControlFaults (*main, whiteKeys, overWhiteKeys), "white keys");
+    expectNoFaults (LayoutChecks::findControlFaults (*main, blackKeys, { &pad.getOverlay() }), "black keys");
+
+    // The last key is whole inside the window, and the mouse reaches it.
+    auto& lastKey = pad.getKey (PianoPad::numKeys - 1);
+    ASSERT_EQ (lastKey.getType(), PianoKey::white);
+    const auto last = LayoutChecks::boundsInWindow (*main, lastKey);
+    EXPECT_TRUE (main->getLocalBounds().contains (last)) << last.toString();
+    EXPECT_EQ (componentAt (lastKey, { lastKey.getWidth() - 2, lastKey.getHeight() - 2 }), &pad.getOverlay());
+
+    // Above the design width nothing narrows: the keys keep their scaled widths.
+    if (size.width > 1148)
+    {
+        EXPECT_EQ (lastKey.getWidth(), (int) (25.0f * drawer().getScale()));
+    }
+
+    expectNoFaults (LayoutChecks::findTextFaults (*main, drawer()), "drawer texts");
+
+    drawer().getPad().getKey (16).press (60);
+    render ("drawer-open");
+    drawer().getPad().releaseAllKeys();
 }
