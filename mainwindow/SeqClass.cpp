@@ -13,7 +13,8 @@ namespace
     const juce::Colour cellFrame { 0xff565656 };
     const juce::Colour cellShadow { 0xff4e4e4e };
     const juce::Colour cellFill { 0xff1c1e21 };
-    const juce::Colour resetDim { 0xff007777 };
+    // Dim, yet clear of the cell's fill at every size (a contrast above 5:1); lit stands out further.
+    const juce::Colour resetDim { 0xff00a6a6 };
     const juce::Colour resetLit { 0xff00ffff };
     const juce::Colour barFill { 0x252287a0 };
     const juce::Colour labelFrame { 0xff4797ee };

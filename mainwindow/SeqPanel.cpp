@@ -177,7 +177,10 @@ void SeqPanel::collapseTrackView()
     placeControl (*controls[sequencerSwitch], 665, 52);
 
     for (int t = 0; t < 4; ++t)
+    {
         placeControl (*controls[destination0 + t], 15, overviewDestinationY[t]);
+        controls[destination0 + t]->setVisible (true);
+    }
 
     programButton->setVisible (true);
 
@@ -227,8 +230,12 @@ void SeqPanel::expandTrack (int track)
     tracks[(size_t) t]->place (largeTrack, scale);
     tracks[(size_t) t]->viewMode = SeqClass::trackView;
 
+    // The other tracks' destinations go out of sight, hidden so that nothing reaches them there.
     for (int k = 0; k < 4; ++k)
+    {
         placeControl (*controls[destination0 + k], k == t ? 91 : -1500, k == t ? 46 : overviewDestinationY[k]);
+        controls[destination0 + k]->setVisible (k == t);
+    }
 
     layoutExpanded (scale);
     repaint();
