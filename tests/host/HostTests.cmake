@@ -8,6 +8,7 @@ file (GLOB TAVREL_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DI
 
 if (TAVREL_HOST_TEST_SOURCES)
     add_executable (tavrel_host_tests ${TAVREL_HOST_TEST_SOURCES}
+                                      "${CMAKE_CURRENT_SOURCE_DIR}/tests/common/BareDisplaySupport.cpp"
                                       "${CMAKE_CURRENT_SOURCE_DIR}/tests/common/TestMain.cpp")
     target_include_directories (tavrel_host_tests PRIVATE
         "${CMAKE_CURRENT_SOURCE_DIR}/tests"
@@ -17,9 +18,29 @@ if (TAVREL_HOST_TEST_SOURCES)
         TAVREL_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
     tavrel_warnings (tavrel_host_tests)
 
+    # The tests read back from the display what the plug-ins' editors drew.
+    if (CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        find_package (X11 REQUIRED)
+        target_link_libraries (tavrel_host_tests PRIVATE X11::X11)
+    endif()
+
     if (TAVREL_BUILD_PLUGINS)
         add_dependencies (tavrel_host_tests TavrelInstrument_VST3 TavrelControl_VST3)
-        add_test (NAME tavrel_host_tests COMMAND tavrel_host_tests)
+        # The editors are shown as a host shows them: on a virtual display.
+        add_test (NAME tavrel_host_tests
+                  COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:tavrel_host_tests>)
         set_tests_properties (tavrel_host_tests PROPERTIES LABELS host TIMEOUT 900)
     endif()
+endif()
+
+# What each plug-in module exports, read from its dynamic symbol table (Linux).
+find_program (TAVREL_READELF readelf)
+
+if (TAVREL_BUILD_PLUGINS AND TAVREL_READELF AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    foreach (plugin TavrelInstrument TavrelControl)
+        add_test (NAME ${plugin}_exports
+                  COMMAND ${CMAKE_COMMAND} -DREADELF=${TAVREL_READELF} -DLIBRARY=$<TARGET_FILE:${plugin}_VST3>
+                          -P "${CMAKE_CURRENT_SOURCE_DIR}/tests/host/CheckPluginExports.cmake")
+        set_tests_properties (${plugin}_exports PROPERTIES LABELS host)
+    endforeach()
 endif()

@@ -1,9 +1,7 @@
 // Loads the built VST3 bundles through JUCE's own hosting code and checks what a
 // DAW sees of them.
 
-#include <gtest/gtest.h>
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "host/HostTestSupport.h"
 
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -14,34 +12,12 @@
 
 namespace
 {
-struct BuildIdentity
-{
-    const char* name;
-    const char* code;
-    const char* subCategories;
-    Steinberg::uint32 classFlags;
-    bool isInstrument;
-};
-
-const BuildIdentity instrumentBuild { "Rized Dsk Tavrel", "Pvnx", "Instrument|Synth", 2, true };
-const BuildIdentity controllerBuild { "Rized Dsk Tavrel Control", "Pvny", "Fx", 0, false };
+using namespace HostTest;
 
 constexpr int numHostParameters = 443;
 constexpr int bankBlobSize = 33050;
 constexpr int vstwHeaderSize = 16;
 constexpr int fxBankHeaderSize = 160;
-
-juce::File findBundle (const juce::String& pluginName)
-{
-    const juce::File buildDir (TAVREL_BINARY_DIR);
-
-    for (const auto& entry : juce::RangedDirectoryIterator (buildDir, false, "*_artefacts", juce::File::findDirectories))
-        for (const auto& bundle : juce::RangedDirectoryIterator (entry.getFile(), true, pluginName + ".vst3",
-                                                                 juce::File::findDirectories))
-            return bundle.getFile();
-
-    return {};
-}
 
 juce::String expectedClassId (const BuildIdentity& build, bool forController)
 {
@@ -56,15 +32,6 @@ juce::String expectedClassId (const BuildIdentity& build, bool forController)
         hex << juce::String::toHexString ((int) (juce::uint8) juce::String (build.name).toLowerCase()[i]).paddedLeft ('0', 2);
 
     return hex.toUpperCase();
-}
-
-std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::PluginDescription& description)
-{
-    juce::VST3PluginFormat format;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (description, 44100.0, 512, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
 }
 
 juce::MemoryBlock componentState (juce::AudioPluginInstance& instance)
