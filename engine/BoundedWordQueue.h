@@ -23,6 +23,8 @@ public:
         const juce::SpinLock::ScopedLockType sl (lock);
         words[(size_t) ((start + count) % capacity)] = word;
 
+        ++numPushed;
+
         if (count < capacity)
             ++count;
         else
@@ -74,6 +76,13 @@ public:
         return count;
     }
 
+    /** Words pushed since construction (wraps around): a change tells that a word came. */
+    juce::uint32 getNumPushed() const noexcept
+    {
+        const juce::SpinLock::ScopedLockType sl (lock);
+        return numPushed;
+    }
+
     /** Words dropped because the queue was full, since construction. */
     int getNumDropped() const noexcept
     {
@@ -87,6 +96,7 @@ private:
     mutable juce::SpinLock lock;
     std::array<Word, capacity> words {};
     int start = 0, count = 0, numDropped = 0;
+    juce::uint32 numPushed = 0;
 
     // The consumer's copy of what it takes; only the single consumer touches it.
     std::unique_ptr<std::array<Word, capacity>> taken { std::make_unique<std::array<Word, capacity>>() };

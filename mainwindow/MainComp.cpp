@@ -195,6 +195,7 @@ void MainComp::initComponents()
 
     setSize (designWidth, designHeight);
 
+    eventsPostedAtStart = engine.eventList.getNumPushed();
     engine.requestGlobalDump();
     showUnreadFileNotice();
 
@@ -387,6 +388,12 @@ void MainComp::showPanel (int panelId, bool show)
 void MainComp::midiCntrStateChanged (MidiCntrState*)
 {
     triggerAsyncUpdate();
+}
+
+bool MainComp::eventsPostedSinceStart() const
+{
+    // The request itself posts one event, which waits for the first delivery.
+    return getEngine().eventList.getNumPushed() - eventsPostedAtStart > 1;
 }
 
 void MainComp::stateChanged()

@@ -147,6 +147,11 @@ public:
     void parentHierarchyChanged() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void midiCntrStateChanged (MidiCntrState* engine) override;
+
+    /** True when the engine posted an event after this component's start-up request, for
+        instance the synthesizer's answer before the editor registered this component.
+    */
+    bool eventsPostedSinceStart() const;
     void handleAsyncUpdate() override;
     void stateChanged() override;
     void stateChangedSecondary() override;
@@ -310,6 +315,7 @@ private:
     std::unique_ptr<juce::Timer> transferWatch;
     juce::uint32 lastTransferProgressMs = 0;
     bool transferResumePending = false;
+    juce::uint32 eventsPostedAtStart = 0;
     juce::String statusBeforeTransferWarning;
 
     // Sequencer page and keyboard drawer (kept)

@@ -14,7 +14,13 @@ TavrelAudioProcessorEditor::TavrelAudioProcessorEditor (TavrelAudioProcessor& pr
     mainComp = std::make_unique<MainComp> (&owner);
 
     if (auto* listener = dynamic_cast<MidiCntrStateListener*> (mainComp.get()))
+    {
         engine.addCntrStateListener (listener);
+
+        // An event posted between MainComp's request and this registration told nobody.
+        if (mainComp->eventsPostedSinceStart())
+            listener->midiCntrStateChanged (&engine);
+    }
 
     mainComp->layoutPanels();
 

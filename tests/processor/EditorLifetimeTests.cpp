@@ -2,10 +2,13 @@
 
 #include "controls/EditorPanel.h"
 #include "controls/QonsCont.h"
+#include "controls/QonsLabel.h"
 #include "engine/processor/TavrelAudioProcessorEditor.h"
+#include "mainwindow/AppBar.h"
 #include "mainwindow/MainComp.h"
 #include "sim/SimulatedSynth.h"
 
+#include <array>
 #include <thread>
 
 using namespace ProcessorTest;
@@ -64,12 +67,58 @@ TEST_F (EditorLifetimeTest, EditorOpensAndClosesFiftyTimesWhileTheSynthesizerSen
     ASSERT_TRUE (synth.waitUntilIdle());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
-    // A value set while no editor is open shows in the next one.
+    // A value set while no editor is open shows in the next one, with the first event
+    // delivered to it: here the synthesizer's answer to the editor's global dump request.
     engine().postEvent (EventType::programByteChanged, 0, 27, 61);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
     auto* shell = dynamic_cast<TavrelAudioProcessorEditor*> (editor.get());
     ASSERT_NE (shell, nullptr);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    const auto& status = shell->getMainComp()->getTopBar().getStatusLine();
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (status.text != "SYN:  RIZED DSK ON-LINE" && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    EXPECT_EQ (status.text, "SYN:  RIZED DSK ON-LINE");
     EXPECT_EQ (shell->getMainComp()->getEditorPanel().getControl (27)->value, 61);
+}
+
+// The synthesizer may answer the editor's global dump request before the editor has
+// registered for engine events: the answer still reaches the status line. A listener of
+// the test's own delivers the answer the moment the request is posted, inside the
+// editor's construction.
+TEST_F (EditorLifetimeTest, AnAnswerArrivingWhileTheEditorIsBuiltReachesTheStatusLine)
+{
+    struct AnswerAtOnce final : public MidiCntrStateListener
+    {
+        void midiCntrStateChanged (MidiCntrState* state) override
+        {
+            if (std::exchange (answered, true))
+                return;
+
+            const std::array<juce::uint8, 32> globals {};
+            const auto dump = SimulatedSynth::makeGlobalDump (globals.data(), (int) globals.size());
+            state->handleIncomingMidiMessage (nullptr, juce::MidiMessage (dump.data(), (int) dump.size()));
+        }
+
+        bool answered = false;
+    } answer;
+
+    engine().addCntrStateListener (&answer);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+    engine().removeCntrStateListener (&answer);
+
+    auto* shell = dynamic_cast<TavrelAudioProcessorEditor*> (editor.get());
+    ASSERT_NE (shell, nullptr);
+    ASSERT_TRUE (engine().globalsReceived.load());
+
+    const auto& status = shell->getMainComp()->getTopBar().getStatusLine();
+    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+
+    while (status.text != "SYN:  RIZED DSK ON-LINE" && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    EXPECT_EQ (status.text, "SYN:  RIZED DSK ON-LINE");
 }
