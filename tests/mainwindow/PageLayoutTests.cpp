@@ -1,6 +1,7 @@
 #include "MainWindowTestHelpers.h"
 
 #include "LayoutChecks.h"
+#include "WindowSizes.h"
 
 #include "common/RenderFiles.h"
 
@@ -17,7 +18,8 @@
 
 /*
     Every page, dialog and panel of the editor at the narrowest window, the small default
-    size, the design size and the widest window, in both builds: every control it shows
+    size, the design size and the widest window (heights rounded both ways), in both
+    builds: every control it shows
     lies inside the window and under nothing else, and every text it draws is whole, in
     its box and uncovered.
 */
@@ -38,7 +40,7 @@ namespace
     }
 
     class PageLayoutTest : public WindowFixture,
-                           public ::testing::WithParamInterface<std::tuple<bool, int>>
+                           public ::testing::WithParamInterface<WindowSizes::Param>
     {
     protected:
         PageLayoutTest()
@@ -49,10 +51,11 @@ namespace
         void SetUp() override
         {
             WindowFixture::SetUp();
-            width = std::get<1> (GetParam());
-            openEditor (width, heightFor (width));
-            ASSERT_EQ (main->getWidth(), width);
-            ASSERT_EQ (main->getHeight(), heightFor (width));
+            const auto size = std::get<1> (GetParam());
+            width = size.width;
+            openEditor (size.width, size.height);
+            ASSERT_EQ (main->getWidth(), size.width);
+            ASSERT_EQ (main->getHeight(), size.height);
         }
 
         void expectNoFaults (const juce::StringArray& faults, const juce::String& what)
@@ -98,9 +101,14 @@ namespace
             }
         }
 
-        /** The window as it stands, for a person to look at: page-<name>[-controller]-<width>.png. */
+        /** The window as it stands, for a person to look at: page-<name>[-controller]-<width>.png,
+            at the height nearest the design's proportions.
+        */
         void render (const juce::String& name)
         {
+            if (main->getHeight() != heightFor (width))
+                return;
+
             pump();
             RenderFiles::expectEditorRender (*editor, "page-" + name + (controllerBuild ? "-controller-" : "-")
                                                           + juce::String (width) + ".png");
@@ -137,17 +145,9 @@ namespace
 
         int width = 0;
     };
-
-    std::string buildName (const ::testing::TestParamInfo<std::tuple<bool, int>>& info)
-    {
-        return std::string (std::get<0> (info.param) ? "Controller" : "Instrument") + "_"
-               + std::to_string (std::get<1> (info.param));
-    }
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryWidthBothBuilds, PageLayoutTest,
-                          ::testing::Combine (::testing::Bool(), ::testing::Values (452, 975, 1148, 1377)),
-                          buildName);
+INSTANTIATE_TEST_SUITE_P (EverySize, PageLayoutTest, WindowSizes::everySizeInBothBuilds(), WindowSizes::name);
 
 TEST_P (PageLayoutTest, SoundEditorAndTopBar)
 {
@@ -208,7 +208,7 @@ TEST_P (PageLayoutTest, SequencerOverviewAndOneTrackView)
     clickOn (page.getEditButton (2));
     ASSERT_TRUE (pumpUntil ([&] { return page.isShowingOneTrack(); }));
     EXPECT_EQ (findShownOutside().joinIntoString ("\n"), juce::String()) << "one-track view";
-    expectNoFaults (LayoutChecks::findTextFaults (*main, page), "one-track view");
+    expectPageFine (page, "one-track view");
     render ("sequencer-one-track");
 }
 
