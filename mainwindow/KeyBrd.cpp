@@ -201,7 +201,7 @@ void KeyBrd::dragDrawerTo (int y)
     if (! dragging)
         return;
 
-    const auto newTop = juce::jlimit (topBarHeight, getClosedTop(), y + getY() - dragStartY);
+    const auto newTop = juce::jlimit (juce::jmin (topLimit, getClosedTop()), getClosedTop(), y + getY() - dragStartY);
     setBounds (0, newTop, getWidth(), getHeight());
 }
 

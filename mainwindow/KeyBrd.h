@@ -48,6 +48,9 @@ public:
     */
     void setScale (float scale);
 
+    /** The highest the drawer may be pulled: the bottom of the top bar (23 until set). */
+    void setTopLimit (int y) noexcept               { topLimit = y; }
+
     /** Sends the note-off of every note the keys and the note player hold. */
     void releaseAllNotes();
 
@@ -87,6 +90,7 @@ private:
     MidiCntrState* engine = nullptr;
     float scale = 1.0f;
     int stripPixels = stripHeight;
+    int topLimit = topBarHeight;
 
     int dragStartY = 0;
     bool dragging = false;

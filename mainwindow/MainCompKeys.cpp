@@ -39,6 +39,7 @@ int MainComp::placeKeyboardDrawer (float scale)
     if (keyboardDrawer == nullptr)
         return (int) ((float) KeyBrd::closedTop * scale);
 
+    keyboardDrawer->setTopLimit (getContentTop());
     keyboardDrawer->setScale (scale);
     return keyboardDrawer->getY();
 }

@@ -9,6 +9,7 @@
 #include "controls/OctaveKeyClass.h"
 #include "controls/VelIndClass.h"
 #include "controls/WheelCnt.h"
+#include "mainwindow/AppBar.h"
 #include "mainwindow/KeyBrd.h"
 #include "mainwindow/PianoPad.h"
 #include "mainwindow/SeqPanel.h"
@@ -486,4 +487,18 @@ TEST_P (KeyboardDrawerLayoutTest, OpenEveryPartAndEveryKeyIsInsideTheWindowAndUn
     drawer().getPad().getKey (16).press (60);
     render ("drawer-open");
     drawer().getPad().releaseAllKeys();
+}
+
+// However far it is pulled up, the drawer stops below the top bar, of one row or two.
+TEST_P (KeyboardDrawerLayoutTest, PulledUpItStopsBelowTheTopBar)
+{
+    const auto barBottom = main->getTopBar().getBottom();
+    ASSERT_GE (barBottom, 23);
+
+    press (drawer(), { 300, 2 });
+    drag (drawer(), { 300, 2 - size.height });
+    EXPECT_EQ (drawer().getY(), barBottom);
+    release (drawer(), { 300, 2 - size.height });
+    EXPECT_EQ (drawer().getY(), barBottom);
+    EXPECT_FALSE (drawer().getBounds().intersects (main->getTopBar().getBounds()));
 }
