@@ -1,5 +1,7 @@
 #include "MidiCntrState.h"
 
+#include <string_view>
+
 namespace
 {
     constexpr juce::int64 maxSettingsFileSize = 1024 * 1024;
@@ -119,6 +121,16 @@ bool MidiCntrState::writeBlockToFile (const juce::MemoryBlock& block, const juce
     if (! file.getParentDirectory().createDirectory())
         return false;
 
+    // A file that already holds these bytes stays as it is: writing it again would only
+    // wait for the disk.
+    if (file.existsAsFile() && file.getSize() == (juce::int64) block.getSize())
+    {
+        juce::MemoryBlock current;
+
+        if (file.loadFileAsData (current) && current == block)
+            return true;
+    }
+
     juce::TemporaryFile temp (file);
 
     {
@@ -172,19 +184,21 @@ juce::String MidiCntrState::joinSettings (const juce::StringArray& list)
 
 juce::StringArray MidiCntrState::splitSettings (const juce::String& text)
 {
+    // Byte offsets into the UTF-8 text: the markers are ASCII, and a String indexed by
+    // characters is walked from its start at every call.
+    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
     juce::StringArray items;
-    const int length = text.length();
-    int p = 0;
+    size_t p = 0;
 
-    while (p < length)
+    while (p < bytes.size())
     {
-        const int a = text.indexOf (p, "^|");
-        const int b = text.indexOf (p, "|^");
+        const auto a = bytes.find ("^|", p);
+        const auto b = bytes.find ("|^", p);
 
-        if (a < 0 || b <= 0)
+        if (a == std::string_view::npos || b == std::string_view::npos || b == 0)
             break;
 
-        items.add (b < a + 2 ? juce::String() : text.substring (a + 2, b));
+        items.add (b < a + 2 ? juce::String() : juce::String::fromUTF8 (bytes.data() + a + 2, (int) (b - a - 2)));
         p = b + 1;
     }
 

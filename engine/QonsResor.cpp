@@ -51,11 +51,7 @@ namespace
     }
 }
 
-QonsResor::QonsResor()
-{
-    for (size_t k = 0; k < pictures.size(); ++k)
-        pictures[k] = loadPicture (keyPictures[k]);
-}
+QonsResor::QonsResor() = default;
 
 QonsResor::~QonsResor()
 {
@@ -67,6 +63,12 @@ juce::Image QonsResor::getPicture (int k) const
 {
     if (k < 1 || k > (int) pictures.size())
         return {};
+
+    std::call_once (loaded, [this]
+    {
+        for (size_t i = 0; i < pictures.size(); ++i)
+            pictures[i] = loadPicture (keyPictures[i]);
+    });
 
     return pictures[(size_t) k - 1];
 }

@@ -55,6 +55,23 @@ void processorConstruction (benchmark::State& state)
     }
 }
 
+void firstProcessorConstructionInAProcess (benchmark::State& state)
+{
+    // What the first instance in a host's process pays: nothing of it decoded or cached yet.
+    makeProcessorOfKind ((int) state.range (0)).reset();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        juce::ImageCache::releaseUnusedImages();
+        state.ResumeTiming();
+        auto processor = makeProcessorOfKind ((int) state.range (0));
+        state.PauseTiming();
+        processor.reset();
+        state.ResumeTiming();
+    }
+}
+
 void processorDestruction (benchmark::State& state)
 {
     makeProcessorOfKind ((int) state.range (0)).reset();
@@ -70,4 +87,5 @@ void processorDestruction (benchmark::State& state)
 } // namespace
 
 BENCHMARK (processorConstruction)->ArgName ("instrument_controller_bare")->DenseRange (0, 2)->Unit (benchmark::kMillisecond);
+BENCHMARK (firstProcessorConstructionInAProcess)->ArgName ("instrument_controller_bare")->DenseRange (0, 2)->Unit (benchmark::kMillisecond);
 BENCHMARK (processorDestruction)->ArgName ("instrument_controller_bare")->DenseRange (0, 2)->Unit (benchmark::kMillisecond);

@@ -55,6 +55,59 @@ namespace
 }
 
 //==============================================================================
+TEST_F (EngineFilesTest, SettingsItemsAreTakenFromBetweenTheirMarkers)
+{
+    const struct { const char* text; std::vector<juce::String> items; } cases[] =
+    {
+        { "",                          {} },
+        { "^|a|^^|b|^",                { "a", "b" } },
+        { "^||^^|x|^",                 { "", "x" } },
+        { "^|a|^junk^|b",              { "a" } },
+        { "|^^|a|^",                   {} },
+        { "x|^y^|z|^",                 { "", "z" } },
+        { "^|a^|b|^",                  { "a^|b" } },
+        { "^|\xc3\xa9t\xc3\xa9|^^|\xe2\x82\xac|^", { juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9"), juce::CharPointer_UTF8 ("\xe2\x82\xac") } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto items = MidiCntrState::splitSettings (juce::CharPointer_UTF8 (c.text));
+        EXPECT_EQ (std::vector<juce::String> (items.begin(), items.end()), c.items) << c.text;
+    }
+}
+
+TEST_F (EngineFilesTest, FilesThatAlreadyHoldWhatIsSavedAreNotRewritten)
+{
+    // Every engine saves its files when it goes; rewriting one that would not change only
+    // makes the host wait for the disk.
+    start();
+    engine.reset();
+
+    const juce::File files[] = { MidiCntrState::getSettingsFile(), MidiCntrState::getBankDataFile() };
+    const juce::Time longAgo (2001, 0, 1, 12, 0);
+
+    for (auto& file : files)
+        ASSERT_TRUE (file.setLastModificationTime (longAgo)) << file.getFileName();
+
+    start();
+    engine.reset();
+
+    for (auto& file : files)
+        EXPECT_EQ (file.getLastModificationTime(), longAgo) << file.getFileName();
+
+    // A change is written.
+    start();
+    engine->setSettingsItem (42, "7");
+    {
+        const juce::ScopedLock sl (engine->getBankLock());
+        engine->getBank (1)->bankData.set (300, (juce::uint8) (engine->getBank (1)->bankData[300] ^ 1));
+    }
+    engine.reset();
+
+    for (auto& file : files)
+        EXPECT_NE (file.getLastModificationTime(), longAgo) << file.getFileName();
+}
+
 TEST_F (EngineFilesTest, FirstStartWritesTheDefaultSettings)
 {
     start();

@@ -1,5 +1,7 @@
 #include "EngineTestHelpers.h"
 
+#include <TavrelImages.h>
+
 using namespace EngineTest;
 
 namespace
@@ -70,6 +72,36 @@ TEST_F (EngineLifecycleTest, KeyboardPicturesHaveTheirSizes)
 
     EXPECT_FALSE (pictures.getPicture (0).isValid());
     EXPECT_FALSE (pictures.getPicture (6).isValid());
+}
+
+TEST_F (EngineLifecycleTest, KeyboardPicturesAreDecodedOnlyWhenOneIsAskedFor)
+{
+    // An engine whose editor never opens has no use for them, and a project builds many.
+    auto isDecoded = [] (int k)
+    {
+        for (int i = 0; i < TavrelImages::namedResourceListSize; ++i)
+        {
+            if (juce::String (TavrelImages::originalFilenames[i]) == QonsResor::getPictureFileName (k))
+            {
+                int size = 0;
+                const auto* data = TavrelImages::getNamedResource (TavrelImages::namedResourceList[i], size);
+                return juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) data).isValid();
+            }
+        }
+
+        return false;
+    };
+
+    juce::ImageCache::releaseUnusedImages();
+    auto engine = makeEngine (makeDriver());
+
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_FALSE (isDecoded (k)) << k;
+
+    EXPECT_TRUE (engine->qonsResor.getPicture (2).isValid());
+
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_TRUE (isDecoded (k)) << k;
 }
 
 TEST_F (EngineLifecycleTest, TheControllerBuildIsARuntimeChoice)
