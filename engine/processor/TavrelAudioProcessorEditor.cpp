@@ -35,10 +35,15 @@ TavrelAudioProcessorEditor::TavrelAudioProcessorEditor (TavrelAudioProcessor& pr
     resizeCorner = std::make_unique<juce::ResizableCornerComponent> (this, &resizeLimits);
     addAndMakeVisible (*resizeCorner);
 
-    resizeLimits.setSizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    // The pages are laid out by the width: a window of other proportions would cut the
+    // drawer off below or show the keys under its strip.
+    resizeLimits.setFixedAspectRatio ((double) designWidth / designHeight);
+    // Height limits rounded down, so that neither makes the width step past its own.
+    resizeLimits.setSizeLimits (minimumWidth, minimumWidth * designHeight / designWidth,
+                                maximumWidth, maximumWidth * designHeight / designWidth);
 
-    setSize (juce::jlimit (minimumWidth, maximumWidth, owner.editorWidth),
-             juce::jlimit (minimumHeight, maximumHeight, owner.editorHeight));
+    const auto width = juce::jlimit (minimumWidth, maximumWidth, owner.editorWidth);
+    setSize (width, heightForWidth (width));
 }
 
 TavrelAudioProcessorEditor::~TavrelAudioProcessorEditor()

@@ -6,9 +6,10 @@ class MainComp;
 class TavrelAudioProcessor;
 
 /**
-    The plug-in window: the main component filling the whole area, a resize corner with
-    limits of 452 x 150 to 1377 x 1046, and a tooltip window. It opens at the size the
-    last editor of the processor had and stores every new size back.
+    The plug-in window: the main component filling the whole area, a resize corner from
+    452 to 1377 wide that keeps the pages' proportions (1148 x 700), and a tooltip window.
+    It opens at the width the last editor of the processor had, at the height of those
+    proportions, and stores every new size back.
 
     Message thread only. Works without a display (a headless host).
 */
@@ -29,8 +30,11 @@ public:
     juce::ComponentBoundsConstrainer& getResizeLimits() noexcept   { return resizeLimits; }
     juce::ResizableCornerComponent* getResizeCorner() const noexcept   { return resizeCorner.get(); }
 
-    static constexpr int minimumWidth = 452, minimumHeight = 150;
-    static constexpr int maximumWidth = 1377, maximumHeight = 1046;
+    static constexpr int designWidth = 1148, designHeight = 700;
+    static constexpr int minimumWidth = 452, maximumWidth = 1377;
+
+    /** The height at which the pages fit a window of this width, drawer included. */
+    static int heightForWidth (int width) noexcept   { return juce::roundToInt (width * (double) designHeight / designWidth); }
     static constexpr int cornerSize = 16;
 
 private:

@@ -34,6 +34,7 @@ namespace
             processor->editorHeight = height;
             editor.reset (dynamic_cast<TavrelAudioProcessorEditor*> (processor->createEditorIfNeeded()));
             ASSERT_NE (editor, nullptr);
+            editor->setSize (width, height);
 
             // A factory sound, with the synthesizer on-line.
             engine().selectProgram (0, 3, false, false);

@@ -38,6 +38,9 @@ namespace
             processor->editorHeight = height;
             editor.reset (dynamic_cast<TavrelAudioProcessorEditor*> (processor->createEditorIfNeeded()));
             ASSERT_NE (editor, nullptr);
+
+            // The editor opens at the pages' proportions; the layout is also checked at others.
+            editor->setSize (width, height);
             main = editor->getMainComp();
             ASSERT_NE (main, nullptr);
         }

@@ -30,6 +30,9 @@ protected:
         processor->editorHeight = height;
         editor.reset (dynamic_cast<TavrelAudioProcessorEditor*> (processor->createEditorIfNeeded()));
         ASSERT_NE (editor, nullptr);
+
+        // The editor opens at the pages' proportions; the tests also take other heights.
+        editor->setSize (width, height);
         main = editor->getMainComp();
         ASSERT_NE (main, nullptr);
         settle();

@@ -26,6 +26,7 @@ namespace
             processor->editorWidth = width;
             processor->editorHeight = heightFor (width);
             openEditor();
+            editor->setSize (width, heightFor (width));
             settle();
             ASSERT_EQ (mainComp().getWidth(), width);
         }

@@ -56,24 +56,59 @@ TEST_F (EditorShellTest, ResizeLimitsAndTheSizeSurviveReopening)
         auto editor = openEditor();
         auto& limits = editor->getResizeLimits();
         EXPECT_EQ (limits.getMinimumWidth(), 452);
-        EXPECT_EQ (limits.getMinimumHeight(), 150);
+        EXPECT_EQ (limits.getMinimumHeight(), 275);
         EXPECT_EQ (limits.getMaximumWidth(), 1377);
-        EXPECT_EQ (limits.getMaximumHeight(), 1046);
+        EXPECT_EQ (limits.getMaximumHeight(), 839);
 
         juce::Rectangle<int> bounds (0, 0, 100, 100);
         limits.checkBounds (bounds, editor->getBounds(), juce::Desktop::getInstance().getDisplays().getTotalBounds (true), false, false, true, true);
         EXPECT_EQ (bounds.getWidth(), 452);
-        EXPECT_EQ (bounds.getHeight(), 150);
+        EXPECT_NEAR (bounds.getHeight(), 276, 1);
 
-        editor->setSize (800, 500);
+        editor->setSize (800, 488);
         EXPECT_EQ (editor->getMainComp()->getWidth(), 800);
         EXPECT_EQ (processor->editorWidth, 800);
-        EXPECT_EQ (processor->editorHeight, 500);
+        EXPECT_EQ (processor->editorHeight, 488);
     }
 
     auto reopened = openEditor();
     EXPECT_EQ (reopened->getWidth(), 800);
-    EXPECT_EQ (reopened->getHeight(), 500);
+    EXPECT_EQ (reopened->getHeight(), 488);
+
+    // A size stored with other proportions opens at its width, at the pages' proportions.
+    reopened.reset();
+    processor->editorWidth = 1377;
+    processor->editorHeight = 1046;
+    reopened = openEditor();
+    EXPECT_EQ (reopened->getWidth(), 1377);
+    EXPECT_EQ (reopened->getHeight(), 840);
+}
+
+// Dragged by its corner, the window keeps the pages' proportions, so the keyboard drawer's
+// strip stays the window's bottom edge: never cut off below, never with keys under it.
+TEST_F (EditorShellTest, CornerDragsKeepTheDrawerStripAtTheWindowsBottom)
+{
+    auto editor = openEditor();
+    const auto screen = juce::Rectangle<int> (0, 0, 4000, 3000);
+    const juce::Rectangle<int> drags[] = { { 0, 0, 1377, 150 }, { 0, 0, 452, 1046 }, { 0, 0, 2000, 2000 },
+                                           { 0, 0, 900, 400 }, { 0, 0, 600, 900 }, { 0, 0, 100, 100 } };
+
+    for (auto drag : drags)
+    {
+        auto bounds = drag;
+        editor->getResizeLimits().checkBounds (bounds, editor->getBounds(), screen, false, false, true, true);
+        editor->setSize (bounds.getWidth(), bounds.getHeight());
+        SCOPED_TRACE (bounds.toString());
+
+        EXPECT_GE (bounds.getWidth(), 452);
+        EXPECT_LE (bounds.getWidth(), 1377);
+        EXPECT_NEAR (bounds.getHeight(), bounds.getWidth() * 700.0 / 1148.0, 1.0);
+
+        auto* main = editor->getMainComp();
+        const auto stripHeight = (int) (20.0f * (float) bounds.getWidth() / 1148.0f);
+        EXPECT_LE (main->getDrawerTop() + stripHeight, bounds.getHeight());
+        EXPECT_GE (main->getDrawerTop() + stripHeight + 2, bounds.getHeight());
+    }
 }
 
 TEST_F (EditorShellTest, AfterAnUnreadableSettingsFileTheConnectionCheckOpensByItself)
