@@ -306,22 +306,36 @@ int FileMan::collectProgramDumps (const juce::MemoryBlock& data, juce::MemoryBlo
         return 0;
 
     const auto* bytes = static_cast<const juce::uint8*> (data.getData());
-    int count = 0;
-    size_t i = 0;
 
-    while (i + (size_t) dumpSize <= size)
+    // Found once to count them and once to copy them: the block grows only once.
+    auto forEachDump = [bytes, size] (auto&& use)
     {
-        if (bytes[i] == ProgramRecord::sysexStart && bytes[i + dumpSize - 1] == ProgramRecord::sysexEnd)
+        size_t i = 0;
+
+        while (i + (size_t) dumpSize <= size)
         {
-            dumps.append (bytes + i, (size_t) dumpSize);
-            ++count;
-            i += (size_t) dumpSize;
+            if (bytes[i] == ProgramRecord::sysexStart && bytes[i + dumpSize - 1] == ProgramRecord::sysexEnd)
+            {
+                use (bytes + i);
+                i += (size_t) dumpSize;
+            }
+            else
+            {
+                ++i;
+            }
         }
-        else
-        {
-            ++i;
-        }
-    }
+    };
+
+    int count = 0;
+    forEachDump ([&count] (const juce::uint8*) { ++count; });
+
+    if (count == 0)
+        return 0;
+
+    const auto start = dumps.getSize();
+    dumps.setSize (start + (size_t) count * (size_t) dumpSize);
+    auto* dest = static_cast<juce::uint8*> (dumps.getData()) + start;
+    forEachDump ([&dest] (const juce::uint8* dump) { dest = std::copy_n (dump, dumpSize, dest); });
 
     return count;
 }

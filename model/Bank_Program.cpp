@@ -115,12 +115,22 @@ void Bank_Program::setProgramBlock (int index, const juce::MemoryBlock& block)
                     (int) juce::jmin (block.getSize(), (size_t) ProgramRecord::bankSize));
 }
 
+void Bank_Program::setProgram (int index, const juce::uint8* data, int size)
+{
+    writeSlotBytes (index, data, size);
+}
+
 juce::Array<juce::uint8> Bank_Program::getProgram (int index) const
 {
-    if (! juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
-        return ProgramRecord::readRecord ({}, 0);
+    juce::uint8 record[ProgramRecord::numBytes];
+    copyProgram (index, record);
+    return { record, ProgramRecord::numBytes };
+}
 
-    return ProgramRecord::readRecord (bankData, index * ProgramRecord::numBytes);
+void Bank_Program::copyProgram (int index, juce::uint8* record) const noexcept
+{
+    ProgramRecord::copyRecord (bankData, juce::isPositiveAndBelow (index, ProgramRecord::numSlots) ? index * ProgramRecord::numBytes : -1,
+                               record);
 }
 
 void Bank_Program::importSysexBank (const juce::Array<juce::uint8>& bytes)
@@ -144,20 +154,23 @@ void Bank_Program::importSysexBank (const void* data, size_t size)
 
     for (int k = 0; k < numDumps; ++k)
     {
-        SYN_Program program;
-
-        if (program.loadFromSysex (bytes + k * ProgramRecord::programDumpSize, ProgramRecord::programDumpSize))
-            writeSlotBytes (k, program.programData.begin(), ProgramRecord::numBytes);
+        juce::uint8 record[ProgramRecord::numBytes];
+        ProgramRecord::unpack (bytes + k * ProgramRecord::programDumpSize + ProgramRecord::programDumpDataStart, record);
+        writeSlotBytes (k, record, ProgramRecord::numBytes);
     }
 }
 
 juce::MemoryBlock Bank_Program::createSysexBank (int bankNumber) const
 {
     juce::MemoryBlock dumps ((size_t) (ProgramRecord::numSlots * ProgramRecord::programDumpSize), false);
+    auto* dest = static_cast<juce::uint8*> (dumps.getData());
 
     for (int slot = 0; slot < ProgramRecord::numSlots; ++slot)
-        dumps.copyFrom (ProgramRecord::createProgramDump (getProgram (slot).begin(), bankNumber, slot).getData(),
-                        slot * ProgramRecord::programDumpSize, (size_t) ProgramRecord::programDumpSize);
+    {
+        juce::uint8 record[ProgramRecord::numBytes];
+        copyProgram (slot, record);
+        ProgramRecord::writeProgramDump (record, bankNumber, slot, dest + slot * ProgramRecord::programDumpSize);
+    }
 
     return dumps;
 }

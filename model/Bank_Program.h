@@ -62,8 +62,14 @@ public:
     /** The same from a block. */
     void setProgramBlock (int index, const juce::MemoryBlock& block);
 
+    /** The same from raw memory. */
+    void setProgram (int index, const juce::uint8* data, int size);
+
     /** The 256 bytes of a slot (zeros where the bank is short or the slot is outside it). */
     juce::Array<juce::uint8> getProgram (int index) const;
+
+    /** The same into 256 bytes at record. */
+    void copyProgram (int index, juce::uint8* record) const noexcept;
 
     /** Takes program dumps of 300 bytes each, one after the other: 128 or more replace the
         whole bank (the first 128 are used), fewer replace slots 0..n-1 and keep the rest,

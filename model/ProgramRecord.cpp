@@ -1,5 +1,7 @@
 #include "ProgramRecord.h"
 
+#include <algorithm>
+
 namespace
 {
     // The default program, byte by byte: a plain two-oscillator sound named "Untitled".
@@ -43,22 +45,15 @@ namespace
     constexpr int numWholeGroups = 36;     // 36 x 7 = 252 bytes
     constexpr int lastGroupDataBytes = ProgramRecord::numBytes - numWholeGroups * 7;
 
-    // The MS byte is applied from its highest weight down; a weight whose data byte lies
-    // past the record still takes its share of the MS byte but changes nothing.
+    // The MS byte is applied from its highest weight down, each weight it holds taken off
+    // it: below 128 that is its bits, from 127 up every weight (0x7f). A weight whose data
+    // byte lies past the record changes nothing. Bit operations only: no branch per bit.
     void applyMsByte (int msByte, juce::uint8* data, int numData) noexcept
     {
-        for (int bit = 6; bit >= 0; --bit)
-        {
-            const int weight = 1 << bit;
+        const int weights = juce::jmin (msByte, 0x7f);
 
-            if (msByte >= weight)
-            {
-                msByte -= weight;
-
-                if (bit < numData)
-                    data[bit] = (juce::uint8) (data[bit] ^ 0x80);
-            }
-        }
+        for (int bit = 0; bit < numData; ++bit)
+            data[bit] = (juce::uint8) (data[bit] ^ (((weights >> bit) & 1) << 7));
     }
 
     juce::uint8 collectMsBits (const juce::uint8* data, int numData) noexcept
@@ -66,8 +61,7 @@ namespace
         int msByte = 0;
 
         for (int k = 0; k < numData; ++k)
-            if ((data[k] & 0x80) != 0)
-                msByte |= 1 << k;
+            msByte |= (data[k] >> 7) << k;
 
         return (juce::uint8) msByte;
     }
@@ -91,13 +85,19 @@ void ProgramRecord::writeByte (juce::Array<juce::uint8>& bytes, int index, juce:
 
 juce::Array<juce::uint8> ProgramRecord::readRecord (const juce::Array<juce::uint8>& bytes, int start)
 {
-    juce::Array<juce::uint8> record;
-    record.resize (numBytes);
+    juce::uint8 record[numBytes];
+    copyRecord (bytes, start, record);
+    return { record, numBytes };
+}
 
-    for (int i = 0; i < numBytes; ++i)
-        record.setUnchecked (i, start < 0 ? (juce::uint8) 0 : readByte (bytes, start + i));
+void ProgramRecord::copyRecord (const juce::Array<juce::uint8>& bytes, int start, juce::uint8* record) noexcept
+{
+    const int present = start < 0 ? 0 : juce::jlimit (0, numBytes, bytes.size() - start);
 
-    return record;
+    if (present > 0)
+        std::copy_n (bytes.begin() + start, present, record);
+
+    std::fill (record + present, record + numBytes, (juce::uint8) 0);
 }
 
 bool ProgramRecord::sameRecord (const juce::Array<juce::uint8>& a, const juce::Array<juce::uint8>& b) noexcept
@@ -170,17 +170,20 @@ void ProgramRecord::pack (const juce::uint8* record, juce::uint8* packed) noexce
 juce::MemoryBlock ProgramRecord::createProgramDump (const juce::uint8* record, int bank, int program)
 {
     juce::MemoryBlock dump ((size_t) programDumpSize, false);
-    auto* bytes = static_cast<juce::uint8*> (dump.getData());
-
-    bytes[0] = sysexStart;
-    bytes[1] = manufacturerId;
-    bytes[2] = deviceId;
-    bytes[3] = programDumpType;
-    bytes[4] = (juce::uint8) (bank & 0x7f);
-    bytes[5] = (juce::uint8) (program & 0x7f);
-    pack (record, bytes + programDumpDataStart);
-    bytes[programDumpSize - 1] = sysexEnd;
+    writeProgramDump (record, bank, program, static_cast<juce::uint8*> (dump.getData()));
     return dump;
+}
+
+void ProgramRecord::writeProgramDump (const juce::uint8* record, int bank, int program, juce::uint8* dump) noexcept
+{
+    dump[0] = sysexStart;
+    dump[1] = manufacturerId;
+    dump[2] = deviceId;
+    dump[3] = programDumpType;
+    dump[4] = (juce::uint8) (bank & 0x7f);
+    dump[5] = (juce::uint8) (program & 0x7f);
+    pack (record, dump + programDumpDataStart);
+    dump[programDumpSize - 1] = sysexEnd;
 }
 
 juce::MemoryBlock ProgramRecord::createEditBufferDump (const juce::uint8* record)

@@ -51,6 +51,9 @@ struct ProgramRecord final
     /** Copies 256 bytes from position start (zeros past the end) into a new array. */
     static juce::Array<juce::uint8> readRecord (const juce::Array<juce::uint8>& bytes, int start);
 
+    /** The same into 256 bytes at record; a negative start gives zeros. */
+    static void copyRecord (const juce::Array<juce::uint8>& bytes, int start, juce::uint8* record) noexcept;
+
     /** True when both records hold the same 256 bytes; a missing byte counts as 0. */
     static bool sameRecord (const juce::Array<juce::uint8>& a, const juce::Array<juce::uint8>& b) noexcept;
 
@@ -67,6 +70,9 @@ struct ProgramRecord final
         both numbers are kept to seven bits.
     */
     static juce::MemoryBlock createProgramDump (const juce::uint8* record, int bank, int program);
+
+    /** The same written into the 300 bytes at dump. */
+    static void writeProgramDump (const juce::uint8* record, int bank, int program, juce::uint8* dump) noexcept;
 
     /** A 298-byte edit-buffer dump of a 256-byte record. */
     static juce::MemoryBlock createEditBufferDump (const juce::uint8* record);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+static_assert (HostStateBlocks::programSize == ProgramRecord::numBytes, "a block's program is one record");
+
 void ProcessorState::append (juce::MemoryBlock& destData, bool withSession)
 {
     // Built from a copy taken one program at a time, so no other thread ever waits on
@@ -55,12 +57,11 @@ void ProcessorState::restoreSlots (const void* data, int sizeInBytes)
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        const juce::Array<juce::uint8> program (bytes + HostStateBlocks::bankHeaderSize + slot * HostStateBlocks::programSize,
-                                                HostStateBlocks::programSize);
         const juce::ScopedLock sl (engine.getBankLock());
 
         if (auto* presetBank = engine.getPresetBank())
-            presetBank->setProgram (slot, program);
+            presetBank->setProgram (slot, bytes + HostStateBlocks::bankHeaderSize + slot * HostStateBlocks::programSize,
+                                    HostStateBlocks::programSize);
     }
 }
 
@@ -129,8 +130,7 @@ bool ProcessorState::copyPresetSlots (juce::uint8* dest) const
         if (presetBank == nullptr)
             return false;
 
-        const auto program = presetBank->getProgram (slot);
-        std::copy_n (program.begin(), HostStateBlocks::programSize, dest + slot * HostStateBlocks::programSize);
+        presetBank->copyProgram (slot, dest + slot * HostStateBlocks::programSize);
     }
 
     return true;
@@ -144,8 +144,7 @@ bool ProcessorState::copyEditBuffer (HostStateBlocks::Program& dest) const
     if (presetBank == nullptr)
         return false;
 
-    for (int i = 0; i < HostStateBlocks::programSize; ++i)
-        dest[(size_t) i] = presetBank->getEditBufferByte (i);
+    ProgramRecord::copyRecord (presetBank->editBuffer, 0, dest.data());
 
     return true;
 }

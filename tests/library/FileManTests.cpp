@@ -275,6 +275,22 @@ namespace
         }
     }
 
+    TEST (FileManBankReader, DumpsAreAppendedAfterWhatTheBlockHeld)
+    {
+        const auto file = concat ({ makeProgramDump ("First", 0), bytes ({ 0xf0, 1, 2 }), makeProgramDump ("Second", 1) });
+
+        juce::MemoryBlock dumps ("held", 4);
+        ASSERT_EQ (FileMan::collectProgramDumps (file, dumps), 2);
+        ASSERT_EQ (dumps.getSize(), 604u);
+        EXPECT_EQ (std::memcmp (dumps.getData(), "held", 4), 0);
+        EXPECT_EQ (std::memcmp (static_cast<const char*> (dumps.getData()) + 4, file.getData(), 300), 0);
+        EXPECT_EQ (std::memcmp (static_cast<const char*> (dumps.getData()) + 304, static_cast<const char*> (file.getData()) + 303, 300), 0);
+
+        juce::MemoryBlock none ("held", 4);
+        EXPECT_EQ (FileMan::collectProgramDumps (bytes ({ 0xf0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xf7 }), none), 0);
+        EXPECT_EQ (none.getSize(), 4u);
+    }
+
     TEST (FileManBankReader, DumpsComeOutInFileOrderAndDecodeIntoABank)
     {
         juce::MemoryBlock file;

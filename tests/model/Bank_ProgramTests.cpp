@@ -50,6 +50,45 @@ TEST (Bank_Program, StartsEmptyAndReadsZeros)
     EXPECT_EQ (bank.getProgram (5), ProgramRecord::readRecord ({}, 0));
 }
 
+TEST (Bank_Program, ShortBanksReadAsZerosPastTheirEnd)
+{
+    struct Case { int bankSize, slot; };
+
+    // Bank sizes that end inside, at the start and at the end of a slot; slots outside the bank.
+    const Case cases[] =
+    {
+        { 0, 0 }, { 100, 0 }, { 256, 0 }, { 256, 1 }, { 600, 1 }, { 600, 2 }, { 767, 2 },
+        { 32767, 127 }, { 32768, 127 }, { 32768, -1 }, { 32768, 128 }, { 600, 1000 }
+    };
+
+    for (const auto& c : cases)
+    {
+        Bank_Program bank ("");
+        for (int i = 0; i < c.bankSize; ++i)
+            bank.bankData.add ((juce::uint8) (i * 13 + 1));
+
+        Bytes expected;
+        for (int i = 0; i < ProgramRecord::numBytes; ++i)
+        {
+            const int at = c.slot * ProgramRecord::numBytes + i;
+            expected.add (juce::isPositiveAndBelow (c.slot, 128) && at < c.bankSize ? (juce::uint8) (at * 13 + 1) : (juce::uint8) 0);
+        }
+
+        juce::uint8 copied[ProgramRecord::numBytes];
+        std::fill (std::begin (copied), std::end (copied), (juce::uint8) 0xee);
+        bank.copyProgram (c.slot, copied);
+
+        const auto where = "bank of " + juce::String (c.bankSize) + " bytes, slot " + juce::String (c.slot);
+        EXPECT_EQ (bank.getProgram (c.slot), expected) << where;
+        EXPECT_EQ (Bytes (copied, ProgramRecord::numBytes), expected) << where;
+
+        if (juce::isPositiveAndBelow (c.slot, 128))
+            EXPECT_EQ (ProgramRecord::readRecord (bank.bankData, c.slot * ProgramRecord::numBytes), expected) << where;
+    }
+
+    EXPECT_EQ (ProgramRecord::readRecord (markedRecord (3), -1), ProgramRecord::readRecord ({}, 0));
+}
+
 TEST (Bank_Program, DefaultProgramsEverywhere)
 {
     Bank_Program bank ("Program Bank");

@@ -192,6 +192,35 @@ TEST (SYN_Program, UnpackingAppliesTheMsBytes)
     EXPECT_EQ (program.programData, before);
 }
 
+TEST (SYN_Program, EveryMsByteValueInvertsTheBytesOfTheWeightsItHolds)
+{
+    // Below 128 the weights an MS byte holds are its bits; from 127 up it holds them all.
+    for (int msByte = 0; msByte < 256; ++msByte)
+    {
+        juce::uint8 packed[ProgramRecord::packedSize];
+        for (int i = 0; i < ProgramRecord::packedSize; ++i)
+            packed[i] = (juce::uint8) (i % 8 == 0 ? 0 : 0x11);
+
+        packed[8] = (juce::uint8) msByte;      // group 1: bytes 7..13
+        packed[288] = (juce::uint8) msByte;    // last group: bytes 252..255
+
+        juce::uint8 record[ProgramRecord::numBytes];
+        ProgramRecord::unpack (packed, record);
+
+        for (int bit = 0; bit < 7; ++bit)
+        {
+            const auto expected = (juce::uint8) (msByte >= 127 || ((msByte >> bit) & 1) != 0 ? 0x91 : 0x11);
+            EXPECT_EQ (record[7 + bit], expected) << "MS byte " << msByte << ", bit " << bit;
+
+            if (bit < 4)
+                EXPECT_EQ (record[252 + bit], expected) << "MS byte " << msByte << ", last group, bit " << bit;
+        }
+
+        EXPECT_EQ (record[0], 0x11);
+        EXPECT_EQ (record[14], 0x11);
+    }
+}
+
 TEST (SYN_Program, EncodeThenDecodeGivesTheRecordBack)
 {
     std::mt19937 rng (20261213);
