@@ -4,20 +4,22 @@
 # after the given seconds or 10 million runs, whichever comes first.
 #   scripts/fuzz.sh [seconds] [target...]   (default 600 seconds, every target)
 #   FUZZ_JOBS=n limits the processes run at once (default: one a core).
-# Builds the Clang sanitizer build that test.sh uses. Each target keeps what it learns in
-# build/asan-clang/fuzz-long/<target>/corpus; findings land in .../findings and are listed
-# at the end. A finding's input belongs in tests/fuzz/corpus/<target> once it is fixed.
+# Builds the targets with the address and undefined-behaviour sanitizers as test.sh does,
+# but at -O1 in a build of their own (build/asan-fuzz), for many more inputs a second.
+# Each target keeps what it learns in build/asan-fuzz/fuzz-long/<target>/corpus; findings
+# land in .../findings and are listed at the end. A finding's input belongs in
+# tests/fuzz/corpus/<target> once it is fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-600}
 [ $# -gt 0 ] && shift
-build=build/asan-clang
+build=build/asan-fuzz
 jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTAVREL_BUILD_PLUGINS=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DTAVREL_SANITIZE=address,undefined -DTAVREL_FUZZ=ON >/dev/null
+    -DTAVREL_SANITIZE=address,undefined -DTAVREL_FUZZ=ON -DTAVREL_FUZZ_OPTIMISED=ON >/dev/null
 cmake --build "$build" --target tavrel_fuzz_targets -j "$jobs"
 
 if [ $# -gt 0 ]; then

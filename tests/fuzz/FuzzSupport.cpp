@@ -56,16 +56,38 @@ namespace FuzzSupport
             const juce::ScopedLock sl (engine.getBankLock());
 
             if (auto* presetBank = engine.getPresetBank())
-                state.slots = presetBank->bankData;
+                state.slots = toBytes (presetBank->bankData);
         }
 
-        state.editBuffer = engine.getEditBufferCopy();
+        state.editBuffer = toBytes (engine.getEditBufferCopy());
         state.currentPreset = engine.currentPresetIndex.load();
 
         for (int index = HostStateBlocks::firstSessionValue; index < HostParameters::numParameters; ++index)
             state.hostValues.push_back (processor.getControllerValue (index));
 
         return state;
+    }
+
+    bool ProcessorState::isHeldBy (TavrelAudioProcessor& processor) const
+    {
+        auto& engine = processor.getEngine();
+
+        {
+            const juce::ScopedLock sl (engine.getBankLock());
+            auto* presetBank = engine.getPresetBank();
+
+            if (! (presetBank != nullptr ? sameBytes (presetBank->bankData, slots) : slots.empty()))
+                return false;
+        }
+
+        if (! sameBytes (engine.getEditBufferCopy(), editBuffer) || engine.currentPresetIndex.load() != currentPreset)
+            return false;
+
+        for (size_t i = 0; i < hostValues.size(); ++i)
+            if (processor.getControllerValue (HostStateBlocks::firstSessionValue + (int) i) != hostValues[i])
+                return false;
+
+        return true;
     }
 
     TavrelAudioProcessor& getResetProcessor()
@@ -97,7 +119,7 @@ namespace FuzzSupport
         engine.eventList.takeAll();
         engine.paramChangeList.takeAll();
 
-        if (! (getState (processor) == initial.state))
+        if (! initial.state.isHeldBy (processor))
             fail ("the reset processor holds what it held when new", __FILE__, __LINE__);
 
         return processor;

@@ -24,16 +24,28 @@ namespace FuzzSupport
     /** The process's engine, built on first use with a fake port driver that has no devices. */
     MidiCntrState& getEngine();
 
+    /** Bytes as the fuzz targets keep them: the framework's arrays free byte by byte,
+        which the fuzzer's instrumentation makes slow for a bank.
+    */
+    using Bytes = std::vector<juce::uint8>;
+
+    inline Bytes toBytes (const juce::Array<juce::uint8>& array)   { return Bytes (array.begin(), array.end()); }
+
     /** What the processor's state blocks hold: the preset slots, the edit buffer, the
         current preset index and the host values 184..442.
     */
     struct ProcessorState
     {
-        juce::Array<juce::uint8> slots, editBuffer;
+        Bytes slots, editBuffer;
         int currentPreset = 0;
         std::vector<int> hostValues;
 
         bool operator== (const ProcessorState& other) const;
+
+        /** True when the processor holds this state (compared where it lies: the bank is
+            not copied).
+        */
+        bool isHeldBy (TavrelAudioProcessor& processor) const;
     };
 
     ProcessorState getState (TavrelAudioProcessor& processor);
@@ -70,9 +82,14 @@ namespace FuzzSupport
         return a.size() == b.size() && (a.isEmpty() || std::memcmp (a.begin(), b.begin(), (size_t) a.size()) == 0);
     }
 
+    inline bool sameBytes (const juce::Array<juce::uint8>& a, const Bytes& b)
+    {
+        return (size_t) a.size() == b.size() && (b.empty() || std::memcmp (a.begin(), b.data(), b.size()) == 0);
+    }
+
     inline bool ProcessorState::operator== (const ProcessorState& other) const
     {
-        return sameBytes (slots, other.slots) && sameBytes (editBuffer, other.editBuffer)
+        return slots == other.slots && editBuffer == other.editBuffer
             && currentPreset == other.currentPreset && hostValues == other.hostValues;
     }
 

@@ -8,19 +8,17 @@
 
 #include <juce_audio_basics/midi/juce_MidiDataConcatenator.h>
 #include <array>
+#include <optional>
 #include <vector>
 #include <fuzzer/FuzzedDataProvider.h>
 
 namespace
 {
-    using Bytes = std::vector<juce::uint8>;
+    using FuzzSupport::Bytes;
+    using FuzzSupport::sameBytes;
+    using FuzzSupport::toBytes;
 
-    Bytes toBytes (const juce::Array<juce::uint8>& array)   { return Bytes (array.begin(), array.end()); }
-
-    /** What incoming MIDI can change that the next input's handling depends on (held in
-        vectors: the framework's arrays copy, compare and free byte by byte, which the
-        fuzzer's instrumentation makes slow for a bank).
-    */
+    /** What incoming MIDI can change that the next input's handling depends on. */
     struct EngineState
     {
         std::array<Bytes, 3> mirrors;
@@ -29,11 +27,27 @@ namespace
         int synthBank = 0, synthProgram = 0, currentPreset = 0;
         bool globalsReceived = false;
 
-        bool operator== (const EngineState& other) const
+        /** True when the engine holds this state (compared where it lies: no bank is copied). */
+        bool isHeldBy (MidiCntrState& engine) const
         {
-            return mirrors == other.mirrors && presetSlots == other.presetSlots && editBuffer == other.editBuffer
-                && globals == other.globals && synthBank == other.synthBank && synthProgram == other.synthProgram
-                && currentPreset == other.currentPreset && globalsReceived == other.globalsReceived;
+            {
+                const juce::ScopedLock sl (engine.getBankLock());
+
+                for (int k = 0; k < 3; ++k)
+                    if (! sameBytes (engine.getBank (k)->bankData, mirrors[(size_t) k]))
+                        return false;
+
+                if (! sameBytes (engine.getPresetBank()->bankData, presetSlots))
+                    return false;
+            }
+
+            for (size_t i = 0; i < globals.size(); ++i)
+                if (engine.synthGlobals[i].load() != globals[i])
+                    return false;
+
+            return sameBytes (engine.getEditBufferCopy(), editBuffer) && engine.synthBank.load() == synthBank
+                && engine.synthProgram.load() == synthProgram && engine.currentPresetIndex.load() == currentPreset
+                && engine.globalsReceived.load() == globalsReceived;
         }
     };
 
@@ -122,10 +136,28 @@ namespace
         receive (engine, 0xb0, 6, 0);
         drain (engine);
 
-        if (! (getState (engine) == initial))
+        if (! initial.isHeldBy (engine))
             FuzzSupport::fail ("the reset engine holds what it held when new", __FILE__, __LINE__);
 
         return engine;
+    }
+
+    /** The chunk as a raw message, as every MIDI path of the framework delivers one: a
+        message of up to three bytes starts with a status byte and is cut or padded to the
+        length that calls for; without a status byte there is none. (The framework's debug
+        check of that rule costs a file read each time it fails.)
+    */
+    std::optional<juce::MidiMessage> asMessage (Bytes chunk)
+    {
+        if (chunk.size() <= 3 && chunk[0] < 0xf0)
+        {
+            if (chunk[0] < 0x80)
+                return {};
+
+            chunk.resize ((size_t) juce::MidiMessage::getMessageLengthFromFirstByte (chunk[0]));
+        }
+
+        return juce::MidiMessage (chunk.data(), (int) chunk.size());
     }
 
     void deliver (MidiCntrState& engine, juce::MidiDataConcatenator& concatenator, const juce::MemoryBlock& bytes)
@@ -150,9 +182,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             break;
 
         if (rawMessages)
-            engine.handleIncomingMidiMessage (nullptr, juce::MidiMessage (chunk.data(), (int) chunk.size()));
+        {
+            if (const auto message = asMessage (chunk))
+                engine.handleIncomingMidiMessage (nullptr, *message);
+        }
         else
+        {
             concatenator.pushMidiData (chunk.data(), (int) chunk.size(), 0.0, (juce::MidiInput*) nullptr, engine);
+        }
 
         FUZZ_CHECK (engine.eventList.size() <= MidiCntrState::eventListCapacity);
         FUZZ_CHECK (engine.paramChangeList.size() <= MidiCntrState::paramChangeListCapacity);

@@ -10,7 +10,7 @@ namespace
 {
     constexpr int bankHeaderSize = 25, presetHeaderSize = 29, recordSize = ProgramRecord::numBytes;
 
-    const juce::uint8* slotOf (const FuzzSupport::ProcessorState& s, int slot)   { return s.slots.begin() + slot * recordSize; }
+    const juce::uint8* slotOf (const FuzzSupport::ProcessorState& s, int slot)   { return s.slots.data() + slot * recordSize; }
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -30,18 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const int slotsPresent = size > (size_t) bankHeaderSize
                            ? juce::jmin (128, (int) (size - bankHeaderSize) / recordSize) : 0;
 
-    FUZZ_CHECK (after.slots.size() == ProgramRecord::bankSize || (slotsPresent == 0 && FuzzSupport::sameBytes (after.slots, before.slots)));
+    FUZZ_CHECK (after.slots.size() == (size_t) ProgramRecord::bankSize || (slotsPresent == 0 && after.slots == before.slots));
     FUZZ_CHECK (juce::isPositiveAndBelow (after.currentPreset, 128) || after.currentPreset == before.currentPreset);
 
     for (int slot = 0; slot < slotsPresent; ++slot)
         FUZZ_CHECK (std::equal (data + bankHeaderSize + slot * recordSize,
                                 data + bankHeaderSize + (slot + 1) * recordSize, slotOf (after, slot)));
 
-    for (int slot = slotsPresent; slot < 128 && before.slots.size() == ProgramRecord::bankSize; ++slot)
+    for (int slot = slotsPresent; slot < 128 && before.slots.size() == (size_t) ProgramRecord::bankSize; ++slot)
         FUZZ_CHECK (std::equal (slotOf (before, slot), slotOf (before, slot) + recordSize, slotOf (after, slot)));
 
     // The preset block: 285 bytes or more make the program current, fewer change nothing.
-    before = after;
+    before = std::move (after);
     processor.setCurrentProgramStateInformation (data, (int) size);
     after = snapshot();
 
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto written = snapshot();
     processor.setStateInformation (bankBlock.getData(), (int) bankBlock.getSize());
     processor.setCurrentProgramStateInformation (presetBlock.getData(), (int) presetBlock.getSize());
-    FUZZ_CHECK (snapshot() == written);
+    FUZZ_CHECK (written.isHeldBy (processor));
 
     juce::MemoryBlock bankAgain;
     processor.getStateInformation (bankAgain);

@@ -22,12 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static auto* fuzzBank = new Bank_Program ("fuzz");
     static auto* againBank = new Bank_Program ("again");
 
-    auto& bank = emptied (*fuzzBank);
+    // Its bank and edit buffer are replaced whole: nothing of the last input stays.
+    auto& bank = *fuzzBank;
     bank.loadFactoryBank ((int) (size % 3));
     bank.setEditBuffer (data, (int) juce::jmin (size, (size_t) 256));
 
-    const auto bankBefore = bank.bankData;
-    const auto editBefore = bank.editBuffer;
+    const auto bankBefore = FuzzSupport::toBytes (bank.bankData);
+    const auto editBefore = FuzzSupport::toBytes (bank.editBuffer);
 
     bank.importSysexBank (data, size);
 
@@ -38,17 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     for (int slot = 0; slot < ProgramRecord::numSlots; ++slot)
     {
-        const auto record = bank.getProgram (slot);
+        juce::uint8 record[ProgramRecord::numBytes];
+        bank.copyProgram (slot, record);
 
         if (slot < numDumps)
         {
             juce::uint8 expected[ProgramRecord::numBytes];
             ProgramRecord::unpack (data + slot * ProgramRecord::programDumpSize + ProgramRecord::programDumpDataStart, expected);
-            FUZZ_CHECK (std::equal (record.begin(), record.end(), expected));
+            FUZZ_CHECK (std::equal (std::begin (record), std::end (record), expected));
         }
         else
         {
-            FUZZ_CHECK (std::equal (record.begin(), record.end(), bankBefore.begin() + slot * ProgramRecord::numBytes));
+            FUZZ_CHECK (std::equal (std::begin (record), std::end (record), bankBefore.begin() + slot * ProgramRecord::numBytes));
         }
     }
 
