@@ -160,6 +160,32 @@ int EditBufferEdits::readBufferLocked (int index) const noexcept
     return presetBank != nullptr ? (int) presetBank->getEditBufferByte (index) : 0;
 }
 
+void EditBufferEdits::getBytes (int* dest, int count) const noexcept
+{
+    count = juce::jlimit (0, numBytes, count);
+
+    auto readCopy = [&]
+    {
+        for (int i = 0; i < count; ++i)
+            dest[i] = copy[(size_t) i].load();
+    };
+
+    if (waiting.load())
+        return readCopy();
+
+    auto& lock = engine.getBankLock();
+
+    if (isOnMessageThread())
+        lock.enter();
+    else if (! lock.tryEnter())
+        return readCopy();
+
+    for (int i = 0; i < count; ++i)
+        dest[i] = readBufferLocked (i);
+
+    lock.exit();
+}
+
 int EditBufferEdits::getByte (int index) const noexcept
 {
     bool isKnown = true;

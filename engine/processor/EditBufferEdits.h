@@ -76,6 +76,9 @@ public:
     */
     int getByte (int index, bool& isKnown) const noexcept;
 
+    /** Bytes 0..count-1 into dest, as getByte reads each, under one taking of the lock. */
+    void getBytes (int* dest, int count) const noexcept;
+
     bool isWaiting() const noexcept   { return waiting.load(); }
 
 private:

@@ -565,8 +565,7 @@ void TavrelAudioProcessor::readCurrentValues (HostReporter::Values& values) cons
 {
     using namespace HostParameterIndex;
 
-    for (int i = 0; i < numProgramBytes; ++i)
-        values[(size_t) i] = editBufferEdits.getByte (i);
+    editBufferEdits.getBytes (values.data(), numProgramBytes);
 
     for (int i = numProgramBytes; i < numParameters; ++i)
         values[(size_t) i] = controllerValues[(size_t) i].load();
