@@ -3,40 +3,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BareProcessor.h"
 #include "engine/processor/TavrelAudioProcessor.h"
 
 namespace
 {
-/** The framework's bare synthesizer processor: buses and nothing else. */
-class BareProcessor final : public juce::AudioProcessor
-{
-public:
-    BareProcessor()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
-
-    const juce::String getName() const override                       { return "Bare"; }
-    void prepareToPlay (double, int) override                         {}
-    void releaseResources() override                                  {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override                      { return 0.0; }
-    bool acceptsMidi() const override                                 { return true; }
-    bool producesMidi() const override                                { return false; }
-    juce::AudioProcessorEditor* createEditor() override               { return nullptr; }
-    bool hasEditor() const override                                   { return false; }
-    int getNumPrograms() override                                     { return 1; }
-    int getCurrentProgram() override                                  { return 0; }
-    void setCurrentProgram (int) override                             {}
-    const juce::String getProgramName (int) override                  { return {}; }
-    void changeProgramName (int, const juce::String&) override        {}
-    void getStateInformation (juce::MemoryBlock&) override            {}
-    void setStateInformation (const void*, int) override              {}
-};
-
 /** Range 0: 0 the instrument build, 1 the controller build, 2 the bare processor. */
 std::unique_ptr<juce::AudioProcessor> makeProcessorOfKind (int kind)
 {
     if (kind == 2)
-        return std::make_unique<BareProcessor>();
+        return std::make_unique<BareProcessor> (juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo(), false);
 
     return std::make_unique<TavrelAudioProcessor> (kind == 1);
 }

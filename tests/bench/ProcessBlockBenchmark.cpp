@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BareProcessor.h"
 #include "engine/processor/TavrelAudioProcessor.h"
 
 #include <atomic>
@@ -49,32 +50,6 @@ class PlayingHead final : public juce::AudioPlayHead
 public:
     juce::Optional<PositionInfo> getPosition() const override   { return info; }
     PositionInfo info;
-};
-
-/** The harness's baseline: a processor whose processBlock does nothing. */
-class EmptyProcessor final : public juce::AudioProcessor
-{
-public:
-    EmptyProcessor()
-        : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::mono(), true)
-                                                 .withOutput ("Output", juce::AudioChannelSet::mono(), true)) {}
-
-    const juce::String getName() const override                       { return "Empty"; }
-    void prepareToPlay (double, int) override                         {}
-    void releaseResources() override                                  {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override                      { return 0.0; }
-    bool acceptsMidi() const override                                 { return true; }
-    bool producesMidi() const override                                { return true; }
-    juce::AudioProcessorEditor* createEditor() override               { return nullptr; }
-    bool hasEditor() const override                                   { return false; }
-    int getNumPrograms() override                                     { return 1; }
-    int getCurrentProgram() override                                  { return 0; }
-    void setCurrentProgram (int) override                             {}
-    const juce::String getProgramName (int) override                  { return {}; }
-    void changeProgramName (int, const juce::String&) override        {}
-    void getStateInformation (juce::MemoryBlock&) override            {}
-    void setStateInformation (const void*, int) override              {}
 };
 
 std::unique_ptr<TavrelAudioProcessor> makeProcessor (double rate, int blockSize)
@@ -139,7 +114,7 @@ void emptyProcessBlock (benchmark::State& state)
 {
     const auto rate = (double) state.range (0);
     const auto blockSize = (int) state.range (1);
-    EmptyProcessor processor;
+    BareProcessor processor (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true);
     processor.setPlayConfigDetails (1, 1, rate, blockSize);
     runBlocks (state, processor, rate, blockSize);
 }
