@@ -12,6 +12,11 @@ namespace
 
     // The view's boxes are the editor's, 5 design units larger, and section 6 is titled.
     constexpr int boxGrowth = 5;
+
+    // Where the enlarged box fits, its top lies 100 pixels down; in a smaller window the
+    // box, its place and its contents shrink alike, keeping this margin to the edges.
+    constexpr int designBoxTop = 100;
+    constexpr int windowMargin = 10;
 }
 
 FlashPanel::FlashPanel (TavrelAudioProcessor& processorToUse)
@@ -105,8 +110,10 @@ void FlashPanel::showSection (int section, int ownerWidth, EditorPanel& editor)
     setVisible (false);
     shownSection = section;
 
-    boxX = (int) (((float) ownerWidth - (float) sections[(size_t) section].w * scale) / 2.0f);
-    boxY = 100;
+    const auto& box = sections[(size_t) section];
+    scale = getScaleFor (box, ownerWidth, getHeight());
+    boxX = (int) (((float) ownerWidth - (float) box.w * scale) / 2.0f);
+    boxY = (int) ((float) designBoxTop * scale / zoomScale);
 
     for (auto index : shownControls)
         if (auto* control = controls[index])
@@ -126,8 +133,10 @@ void FlashPanel::showSection (int section, int ownerWidth, EditorPanel& editor)
 
         shownControls.add (i);
         auto position = rebasedPositions[(size_t) i];
-        control->setTopLeftPosition (boxX + (int) ((float) position.x * scale),
-                                     boxY + (int) ((float) position.y * scale));
+        control->scale = scale;
+        control->setBounds (boxX + (int) ((float) position.x * scale), boxY + (int) ((float) position.y * scale),
+                            (int) (control->designBounds.getWidth() * scale),
+                            (int) (control->designBounds.getHeight() * scale));
         control->setVisible (true);
     }
 
@@ -160,6 +169,13 @@ void FlashPanel::showSection (int section, int ownerWidth, EditorPanel& editor)
     setAlwaysOnTop (true);
     toFront (false);
     setVisible (true);
+}
+
+float FlashPanel::getScaleFor (const SectionDesc& box, int width, int height) noexcept
+{
+    const auto across = (float) (width - 2 * windowMargin) / (float) box.w;
+    const auto down = (float) (height - windowMargin) / ((float) box.h + (float) designBoxTop / zoomScale);
+    return juce::jlimit (0.1f, zoomScale, juce::jmin (across, down));
 }
 
 void FlashPanel::updateControl (QonsCont& control, int value)

@@ -12,10 +12,10 @@ class TavrelAudioProcessor;
 
 /**
     The zoomed view of one section of the sound editor: it dims the editor and shows
-    one section box enlarged 1.5 times with a second set of the section's controls
-    (and, for sections 0..2, its envelope graph). Edits go to the processor as in the
-    editor; the owner passes the values that come back to updateControl for the
-    controls listed in getShownControls().
+    one section box enlarged 1.5 times (less in a window too small for that) with a
+    second set of the section's controls (and, for sections 0..2, its envelope graph).
+    Edits go to the processor as in the editor; the owner passes the values that come
+    back to updateControl for the controls listed in getShownControls().
 
     A click outside the box sends a change message: the owner's cue to close the view.
     The owner gives the view its own full area, so that nothing of the editor stays
@@ -38,9 +38,16 @@ public:
     void setupControls();
 
     /** Shows section (0..9) centred across ownerWidth, taking the values of the
-        editor's controls of that section.
+        editor's controls of that section. The box is enlarged 1.5 times with its top
+        100 pixels down where that fits the view; a smaller view shows it smaller
+        (getScale), inside the view.
     */
     void showSection (int section, int ownerWidth, EditorPanel& editor);
+
+    /** The scale at which a box is shown in a view of that size: 1.5 where it fits. */
+    static float getScaleFor (const SectionDesc& box, int width, int height) noexcept;
+
+    float getScale() const noexcept                         { return scale; }
 
     /** As EditorPanel::updateControl, on the view's own controls and graphs. */
     void updateControl (QonsCont& control, int value);

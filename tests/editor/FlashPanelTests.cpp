@@ -76,16 +76,37 @@ TEST_F (FlashPanelTest, StartsHiddenWithItsOwnEnlargedTable)
 
 TEST_F (FlashPanelTest, ShowsEachSectionCentredWithItsControlsAndGraph)
 {
-    for (int ownerWidth : { 1148, 800, 1377 })
+    // Enlarged 1.5 times with the box's top 100 pixels down where that fits the view;
+    // in the narrowest window smaller, inside the view.
+    struct Case { int width, height; bool asDesigned; };
+    const Case cases[] { { 1148, 700, true }, { 975, 595, true }, { 1377, 840, true }, { 452, 276, false } };
+
+    for (auto& c : cases)
     {
+        zoom->setSize (c.width, c.height);
+
         for (int s = 0; s < ControlTable::numSections; ++s)
         {
-            SCOPED_TRACE ("section " + std::to_string (s) + ", width " + std::to_string (ownerWidth));
-            zoom->showSection (s, ownerWidth, *editor);
+            SCOPED_TRACE ("section " + std::to_string (s) + ", width " + std::to_string (c.width));
+            zoom->showSection (s, c.width, *editor);
 
+            const auto t = zoom->getScale();
             const auto& box = zoom->getSection (s);
-            const int boxX = (int) ((ownerWidth - box.w * 1.5f) / 2.0f);
-            EXPECT_EQ (zoom->getBoxOrigin(), juce::Point<int> (boxX, 100));
+            const int boxX = (int) ((c.width - box.w * t) / 2.0f);
+            const int boxY = (int) (100.0f * t / 1.5f);
+
+            if (c.asDesigned)
+            {
+                EXPECT_FLOAT_EQ (t, 1.5f);
+                EXPECT_EQ (zoom->getBoxOrigin(), juce::Point<int> (boxX, 100));
+            }
+            else
+            {
+                EXPECT_LT (t, 1.5f);
+                EXPECT_EQ (zoom->getBoxOrigin(), juce::Point<int> (boxX, boxY));
+            }
+
+            EXPECT_TRUE (zoom->getLocalBounds().toFloat().contains (zoom->getBoxArea())) << zoom->getBoxArea().toString();
             EXPECT_TRUE (zoom->isVisible());
 
             juce::Array<int> expected;
@@ -108,8 +129,9 @@ TEST_F (FlashPanelTest, ShowsEachSectionCentredWithItsControlsAndGraph)
                 auto& editorBox = ControlTable::getSections()[(size_t) s];
                 const int left = row.x - editorBox.x + 4;
                 const int top = row.y - 16 - editorBox.y + 2;
-                EXPECT_EQ (control->getBounds(), juce::Rectangle<int> (boxX + (int) (left * 1.5f), 100 + (int) (top * 1.5f),
-                                                                       (int) (row.w * 1.5f), (int) (row.h * 1.5f))) << i;
+                EXPECT_EQ (control->getBounds(), juce::Rectangle<int> (boxX + (int) (left * t), boxY + (int) (top * t),
+                                                                       (int) (row.w * t), (int) (row.h * t))) << i;
+                EXPECT_FLOAT_EQ (control->scale, t);
 
                 // Every shown control lies inside the enlarged box.
                 EXPECT_TRUE (zoom->getBoxArea().contains (control->getBounds().toFloat())) << i;
@@ -121,13 +143,15 @@ TEST_F (FlashPanelTest, ShowsEachSectionCentredWithItsControlsAndGraph)
 
                 if (e == s)
                 {
-                    EXPECT_EQ (zoom->getEnvelope (e)->getBounds(), juce::Rectangle<int> (boxX + 495, 106, 339, 123));
-                    EXPECT_FLOAT_EQ (zoom->getEnvelope (e)->scale, 1.5f);
+                    EXPECT_EQ (zoom->getEnvelope (e)->getBounds(),
+                               juce::Rectangle<int> (boxX + (int) (330 * t), boxY + (int) (4 * t), (int) (226 * t), (int) (82 * t)));
+                    EXPECT_FLOAT_EQ (zoom->getEnvelope (e)->scale, t);
                 }
             }
         }
     }
 
+    zoom->setSize (1148, 700);
     zoom->showSection (3, 1148, *editor);
     EXPECT_FLOAT_EQ (zoom->getBoxArea().getWidth(), 307.5f);
     EXPECT_FLOAT_EQ (zoom->getBoxArea().getHeight(), 483.0f);

@@ -5,6 +5,7 @@
 
 #include "common/RenderFiles.h"
 
+#include "controls/ControlTable.h"
 #include "controls/FlashPanel.h"
 #include "controls/ProgBar.h"
 #include "controls/QonsLabel.h"
@@ -181,6 +182,56 @@ TEST_P (PageLayoutTest, SoundEditorAndTopBar)
     }
 
     render ("sound-editor");
+}
+
+// Each section zoomed, as a right click in its box asks for it: the box, its controls
+// and its texts lie inside the window, enlarged 1.5 times with the box's top 100 pixels
+// down where that fits, smaller where it does not.
+TEST_P (PageLayoutTest, ZoomedSectionView)
+{
+    auto& zoom = main->getZoomView();
+    auto& editorPanel = main->getEditorPanel();
+
+    for (int section = 0; section < zoom.getSectionCount(); ++section)
+    {
+        SCOPED_TRACE ("section " + juce::String (section));
+
+        const auto& editorBox = ControlTable::getSections()[(size_t) section];
+        const auto s = editorPanel.getScale();
+        popupClickOn (editorPanel, { (int) ((float) (editorBox.x + 3) * s), (int) ((float) (editorBox.y + 3) * s) });
+        ASSERT_TRUE (pumpUntil ([&] { return zoom.isVisible() && zoom.getShownSection() == section; }));
+
+        EXPECT_EQ (zoom.getBounds(), main->getLocalBounds());
+        EXPECT_EQ (main->getChildren().getLast(), &zoom) << "in front of the keyboard drawer and the top bar";
+
+        const auto boxArea = zoom.getBoxArea();
+        EXPECT_TRUE (main->getLocalBounds().toFloat().contains (boxArea)) << boxArea.toString();
+
+        const auto& box = zoom.getSection (section);
+        const auto fits = (float) box.w * 1.5f <= (float) main->getWidth() && 100.0f + (float) box.h * 1.5f <= (float) main->getHeight();
+
+        // From 975 pixels wide every box fits as designed.
+        if (width >= 975)
+        {
+            EXPECT_TRUE (fits);
+            EXPECT_FLOAT_EQ (zoom.getScale(), 1.5f);
+            EXPECT_EQ (zoom.getBoxOrigin(), juce::Point<int> ((int) (((float) width - (float) box.w * 1.5f) / 2.0f), 100));
+        }
+        else
+        {
+            EXPECT_LT (zoom.getScale(), 1.5f);
+        }
+
+        // The view's controls share their box as the editor's do; nothing else covers them.
+        auto controls = LayoutChecks::shownChildren (zoom);
+        EXPECT_FALSE (controls.isEmpty());
+        expectPageFine (zoom, "zoomed section", controls);
+        render ("zoom-section-" + juce::String (section));
+
+        // A click beside the box closes the view.
+        clickOn (zoom, { 2, main->getHeight() - 3 });
+        ASSERT_TRUE (pumpUntil ([&] { return ! zoom.isVisible(); }));
+    }
 }
 
 TEST_P (PageLayoutTest, SequencerOverviewAndOneTrackView)
