@@ -252,6 +252,7 @@ private:
     void buildSequencerPage();                                  // construction steps 5, 6, 12
     void buildKeyboardDrawer();                                 // construction step 8
     int placeKeyboardDrawer (float scale);                      // closes it; returns its top edge
+    void keepDrawerBehindOverlays();
     void layoutSequencerPage (float scale, int width, int height);  // view 98
     void hideSequencerPage();                                   // view 97
     bool isSequencerTrackExpanded() const;

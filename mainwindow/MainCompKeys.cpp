@@ -2,9 +2,13 @@
 
 #include "MainComp.h"
 
+#include "AboutPanel.h"
 #include "KeyBrd.h"
+#include "MIDI_Setup.h"
+#include "MIDI_scan.h"
 #include "SeqPanel.h"
 #include "controls/EditorPanel.h"
+#include "controls/ProgBar.h"
 #include "controls/QonsCont.h"
 #include "controls/WheelCnt.h"
 #include "engine/MidiCntrState.h"
@@ -41,7 +45,25 @@ int MainComp::placeKeyboardDrawer (float scale)
 
     keyboardDrawer->setTopLimit (getContentTop());
     keyboardDrawer->setScale (scale);
+    keepDrawerBehindOverlays();
     return keyboardDrawer->getY();
+}
+
+// Placing the drawer brings it forward over the pages, but never over what covers the
+// whole window: the transfer overlay, the about box, the MIDI setup and its check.
+void MainComp::keepDrawerBehindOverlays()
+{
+    const juce::Array<juce::Component*> overlays { midiSetup.get(), connectionCheck.get(), aboutBox.get(),
+                                                   transferOverlay.get() };
+
+    for (auto* child : getChildren())
+    {
+        if (overlays.contains (child))
+        {
+            keyboardDrawer->toBehind (child);
+            return;
+        }
+    }
 }
 
 void MainComp::layoutSequencerPage (float scale, int width, int height)

@@ -1,4 +1,5 @@
 #include "BankTestHelpers.h"
+#include "mainwindow/KeyBrd.h"
 
 using namespace BankTest;
 
@@ -373,4 +374,74 @@ TEST_F (BankTransferTest, ATransmissionNotRunningWhenTheNextEditorOpensLeavesItI
     pump (200);
 
     expectIdle();
+}
+
+TEST_F (BankTransferTest, ResizedDuringATransferTheOverlayStaysInFrontAndDimsTheKeyboardDrawer)
+{
+    struct Case
+    {
+        const char* what;
+        int menuItem;
+        bool reopenEditor;
+    };
+
+    const Case cases[]
+    {
+        { "receive bank B from the bank page", 2,   false },
+        { "transmit bank A behind a reopened editor", 100, true },
+    };
+
+    const juce::Colour dimming (0x55000000);
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        synth->setReplyDelayMs (40);
+        startFromMidiMenu (c.menuItem);
+        ASSERT_TRUE (runUntil ([this] { return texts.size() >= 2; }, 10000));
+
+        if (c.reopenEditor)
+        {
+            closeEditor();
+            openEditor();
+            engine().removeCntrStateListener (main);
+            ASSERT_TRUE (runUntil ([this] { return main->getTransferOverlay() != nullptr; }, 2000));
+        }
+
+        for (const int width : { 452, 975, 1377, 1148 })
+        {
+            SCOPED_TRACE (width);
+            editor->setSize (width, juce::roundToInt (width * 700.0 / 1148.0));
+            deliverEvents();
+            pump();
+
+            auto* overlay = main->getTransferOverlay();
+            ASSERT_NE (overlay, nullptr);
+            EXPECT_EQ (main->getChildren().getLast(), overlay) << "the overlay is the front-most child";
+
+            // A point of the drawer's strip, as the drawer draws it and as the window shows it.
+            auto& drawer = *main->getKeyboardDrawer();
+            const juce::Point<int> inStrip (drawer.getWidth() / 5, drawer.getStripHeight() / 2);
+            const auto own = drawer.createComponentSnapshot ({ inStrip.x, inStrip.y, 1, 1 }).getPixelAt (0, 0);
+            const auto shown = main->createComponentSnapshot ({ drawer.getX() + inStrip.x, drawer.getY() + inStrip.y, 1, 1 }).getPixelAt (0, 0);
+            const auto dimmed = own.overlaidWith (dimming);
+
+            for (auto [got, expected] : { std::pair { shown.getRed(), dimmed.getRed() },
+                                          std::pair { shown.getGreen(), dimmed.getGreen() },
+                                          std::pair { shown.getBlue(), dimmed.getBlue() } })
+                EXPECT_NEAR ((int) got, (int) expected, 2) << "shown " << shown.toString() << ", undimmed " << own.toString();
+        }
+
+        pressCancel();
+        pump();
+        expectIdle();
+        synth->setReplyDelayMs (0);
+        texts.clear();
+
+        if (c.reopenEditor)
+        {
+            engine().removeCntrStateListener (main);
+            openBankPage();
+        }
+    }
 }

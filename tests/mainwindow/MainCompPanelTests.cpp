@@ -7,6 +7,8 @@
 #include "mainwindow/AppBar.h"
 #include "mainwindow/BankPageLayout.h"
 #include "mainwindow/KeyBrd.h"
+#include "mainwindow/MIDI_Setup.h"
+#include "mainwindow/MIDI_scan.h"
 
 using namespace MainWindowTest;
 
@@ -141,6 +143,45 @@ TEST_F (MainCompPanelTest, ClosingTheAboutBoxAlsoClosesTheConnectionCheck)
     EXPECT_FALSE (main->isAboutBoxOpen());
     EXPECT_FALSE (engine().connectionCheckShown.load());
     EXPECT_EQ (main->getConnectionCheck(), nullptr);
+}
+
+// What covers the whole window stays in front of the keyboard drawer, which every
+// layout brings forward over the pages.
+TEST_F (MainCompPanelTest, PopUpsOverTheWholeWindowStayInFrontOfTheDrawerThroughResizes)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> open;
+        std::function<juce::Component*()> popUp;
+    };
+
+    const Case cases[]
+    {
+        { "about box",        [this] { openAboutBox(); },                [this] { return (juce::Component*) main->getAboutBox(); } },
+        { "MIDI setup",       [this] { clickTopBar (commandMidi); },     [this] { return (juce::Component*) main->getMidiSetup(); } },
+        { "connection check", [this] { main->showMidiScan (true); },     [this] { return (juce::Component*) main->getConnectionCheck(); } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        openEditor();
+        c.open();
+        pump();
+        ASSERT_NE (c.popUp(), nullptr);
+
+        for (const int width : { 452, 975, 1377, 1148 })
+        {
+            SCOPED_TRACE (width);
+            window->setSize (width, juce::roundToInt (width * 700.0 / 1148.0));
+            editor->setSize (window->getWidth(), window->getHeight());
+            pump();
+
+            ASSERT_NE (c.popUp(), nullptr);
+            EXPECT_GT (main->getIndexOfChildComponent (c.popUp()), main->getIndexOfChildComponent (main->getKeyboardDrawer()));
+        }
+    }
 }
 
 TEST_F (MainCompPanelTest, NewEditorShowsTheReceiveThePreviousOneLeftRunningUntilCancel)
