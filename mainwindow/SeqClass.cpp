@@ -2,6 +2,7 @@
 
 #include "SequencerKeyboardPictures.h"
 #include "controls/TavrelLookAndFeel.h"
+#include "engine/MIDI_PORTS_Control.h"
 #include "engine/processor/TavrelAudioProcessor.h"
 
 namespace
@@ -237,11 +238,23 @@ void SeqClass::mouseDrag (const juce::MouseEvent& event)
     const auto value = sentValues[(size_t) currentStep];
 
     // Wheel, host and front-panel edits change the step too, so the drag compares with
-    // the edit buffer rather than with its own last value.
-    if (processor == nullptr || value == processor->getEditBufferByte (getStepByte (currentStep)))
+    // the edit buffer rather than with its own last value; and a program loaded into the
+    // editor alone leaves the synthesizer holding another, so it compares with that too.
+    if (processor == nullptr
+         || (value == processor->getEditBufferByte (getStepByte (currentStep)) && synthesizerHolds (currentStep, value)))
         return;
 
     sendStep (currentStep, value, false);
+}
+
+bool SeqClass::synthesizerHolds (int step, int value) const
+{
+    // The send cache remembers the last number sent and its value; of any other number
+    // the synthesizer may hold anything.
+    auto& engine = processor->getEngine();
+    const auto nrpn = engine.paramInfo.getNrpnNumber (getStepByte (step));
+    const auto cache = engine.getPorts().getNrpnCacheState();
+    return nrpn >= 0 && cache.lastNrpnNumber == nrpn && cache.lastNrpnMsb * 128 + cache.lastNrpnLsb == value;
 }
 
 void SeqClass::mouseUp (const juce::MouseEvent&)

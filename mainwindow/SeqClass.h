@@ -20,8 +20,9 @@ public:
 
     A click in a step's top cell cycles value -> "RST" (126) -> "OFF" (127) -> the saved
     value; a drag below it sets the value under the pointer (0..125), sent whenever the
-    edit buffer holds another; the wheel steps the value by one (two with quantize). Clicks and drags hand the value to the processor
-    and show it only when the edit comes back (setStepValue); wheel edits show at once.
+    edit buffer or the synthesizer may hold another; the wheel steps the value by one (two
+    with quantize). Clicks and drags hand the value to the processor and show it only
+    when the edit comes back (setStepValue); wheel edits show at once.
     In a thumbnail (view mode 2) a click only asks for the one-track view.
 
     Message thread only.
@@ -91,6 +92,10 @@ private:
     void updateGeometry();
     int getStepByte (int step) const noexcept   { return firstStepByte + 16 * trackNumber + step; }
     void sendStep (int step, int value, bool isFinal);
+
+    /** True when the value is the last one sent for the step's number. */
+    bool synthesizerHolds (int step, int value) const;
+
     void repaintStep (int step);
     int quantized (int value) const noexcept;
 

@@ -2,6 +2,7 @@
 
 #include "controls/EditorPanel.h"
 #include "controls/QonsCont.h"
+#include "mainwindow/BankComp.h"
 #include "mainwindow/SeqPanel.h"
 
 using namespace EditorTest;
@@ -214,6 +215,100 @@ TEST_F (SequencerTest, DragSendsItsValueWheneverTheSynthesizerHoldsAnother)
         release (tr, at (tr, step, 88.0f));
         waitForStep (1, step, 60);
         EXPECT_EQ (appliedValues (nrpnOf (stepByte (1, step))), std::vector<int> { 60 });
+    }
+}
+
+TEST_F (SequencerTest, DragSendsWhatTheSynthesizerLacksOnAStepOnlyLoadedIntoTheEditor)
+{
+    // The synthesizer takes 40; then a program whose step holds 0 comes into the editor
+    // without reaching the synthesizer. A drag onto 0 must send it, once.
+    struct Case { const char* loader; bool otherNumberSentSince; bool pen; };
+    const Case cases[] =
+    {
+        { "bank page with Use Loaded Data", false, false },
+        { "bank page with Use Loaded Data", true,  true },
+        { "host preset",                    false, true },
+        { "host preset",                    true,  false },
+    };
+
+    auto& tr = track (1);
+    const int step = 6, loadedSlot = 7;
+
+    // The loaded programs hold 0 on the step.
+    {
+        const juce::ScopedLock sl (engine().getBankLock());
+
+        for (auto* bank : { engine().getBank (1), engine().getPresetBank() })
+        {
+            auto bytes = bank->getProgram (loadedSlot);
+            bytes.set (stepByte (1, step), 0);
+            bank->setProgram (loadedSlot, bytes);
+        }
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.loader) + (c.otherNumberSentSince ? ", another number sent since" : "")
+                      + (c.pen ? ", pen" : ", sliders"));
+
+        for (int t = 0; t < 4; ++t)
+            track (t).drawMode = c.pen ? SeqClass::pen : SeqClass::sliders;
+
+        synthSetsStep (1, step, 30);
+        synth->clearLog();
+        press (tr, at (tr, step, 100.0f));
+        drag (tr, at (tr, step, 108.0f));
+        release (tr, at (tr, step, 108.0f));
+        waitForStep (1, step, 40);
+
+        if (c.otherNumberSentSince)
+        {
+            press (tr, at (tr, step + 2, 100.0f));
+            drag (tr, at (tr, step + 2, 98.0f));
+            release (tr, at (tr, step + 2, 98.0f));
+            waitForStep (1, step + 2, 50);
+        }
+
+        if (juce::String (c.loader) == "host preset")
+        {
+            processor->setCurrentProgram (loadedSlot);
+        }
+        else
+        {
+            main->qonsbutClicked (99);
+            auto& bankPage = *main->getBankPage();
+
+            if (! bankPage.useLoadedDataSwitch.isOn)
+                bankPage.useLoadedDataSwitch.mouseDown (makeMouseEvent (bankPage.useLoadedDataSwitch, { 5, 5 }));
+
+            pump();
+            ASSERT_TRUE (engine().useLoadedData.load());
+
+            auto& list = bankPage.programList;
+            list.fillList (0, 1);
+            list.mouseDown (makeMouseEvent (list, { 80, loadedSlot * list.rowHeight + 5 }));
+            pump();
+            main->qonsbutClicked (99);
+            showSequencer();
+        }
+
+        ASSERT_TRUE (pumpUntil ([&] { return tr.getShownValue (step) == 0; }));
+        ASSERT_EQ (appliedValues (nrpnOf (stepByte (1, step))), std::vector<int> { 40 }) << "the synthesizer still holds 40";
+
+        synth->clearLog();
+        press (tr, at (tr, step, 100.0f));
+        drag (tr, at (tr, step, 160.0f));
+        release (tr, at (tr, step, 160.0f));
+        waitForStep (1, step, 0);
+        EXPECT_EQ (appliedValues (nrpnOf (stepByte (1, step))), std::vector<int> { 0 });
+
+        // Where the synthesizer and the editor agree, a drag onto the value sends nothing.
+        synth->clearLog();
+        press (tr, at (tr, step, 100.0f));
+        drag (tr, at (tr, step, 160.0f));
+        release (tr, at (tr, step, 160.0f));
+        settle();
+        EXPECT_TRUE (appliedValues (nrpnOf (stepByte (1, step))).empty());
     }
 }
 
