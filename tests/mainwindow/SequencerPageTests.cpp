@@ -37,6 +37,16 @@ namespace
             return { step * tr.getStepWidth() + tr.getStepWidth() / 2, (int) (designY * tr.getVerticalUnit()) };
         }
 
+        /** A press below a step's top row and a drag on that step to a height, in the
+            track's design units.
+        */
+        void dragStep (SeqClass& tr, int step, float designY)
+        {
+            press (tr, at (tr, step, 100.0f));
+            drag (tr, at (tr, step, designY));
+            release (tr, at (tr, step, designY));
+        }
+
         /** A front-panel edit of one step, landed on the screen. */
         void synthSetsStep (int t, int s, int value)
         {
@@ -187,9 +197,7 @@ TEST_F (SequencerTest, DragSendsItsValueWheneverTheSynthesizerHoldsAnother)
             track (t).drawMode = c.pen ? SeqClass::pen : SeqClass::sliders;
 
         synthSetsStep (1, step, 30);
-        press (tr, at (tr, step, 100.0f));
-        drag (tr, at (tr, step, 88.0f));
-        release (tr, at (tr, step, 88.0f));
+        dragStep (tr, step, 88.0f);
         waitForStep (1, step, 60);
 
         if (juce::String (c.elsewhere) == "wheel")
@@ -210,9 +218,7 @@ TEST_F (SequencerTest, DragSendsItsValueWheneverTheSynthesizerHoldsAnother)
         }
 
         synth->clearLog();
-        press (tr, at (tr, step, 100.0f));
-        drag (tr, at (tr, step, 88.0f));
-        release (tr, at (tr, step, 88.0f));
+        dragStep (tr, step, 88.0f);
         waitForStep (1, step, 60);
         EXPECT_EQ (appliedValues (nrpnOf (stepByte (1, step))), std::vector<int> { 60 });
     }
@@ -256,16 +262,12 @@ TEST_F (SequencerTest, DragSendsWhatTheSynthesizerLacksOnAStepOnlyLoadedIntoTheE
 
         synthSetsStep (1, step, 30);
         synth->clearLog();
-        press (tr, at (tr, step, 100.0f));
-        drag (tr, at (tr, step, 108.0f));
-        release (tr, at (tr, step, 108.0f));
+        dragStep (tr, step, 108.0f);
         waitForStep (1, step, 40);
 
         if (c.otherNumberSentSince)
         {
-            press (tr, at (tr, step + 2, 100.0f));
-            drag (tr, at (tr, step + 2, 98.0f));
-            release (tr, at (tr, step + 2, 98.0f));
+            dragStep (tr, step + 2, 98.0f);
             waitForStep (1, step + 2, 50);
         }
 
@@ -296,17 +298,13 @@ TEST_F (SequencerTest, DragSendsWhatTheSynthesizerLacksOnAStepOnlyLoadedIntoTheE
         ASSERT_EQ (appliedValues (nrpnOf (stepByte (1, step))), std::vector<int> { 40 }) << "the synthesizer still holds 40";
 
         synth->clearLog();
-        press (tr, at (tr, step, 100.0f));
-        drag (tr, at (tr, step, 160.0f));
-        release (tr, at (tr, step, 160.0f));
+        dragStep (tr, step, 160.0f);
         waitForStep (1, step, 0);
         EXPECT_EQ (appliedValues (nrpnOf (stepByte (1, step))), std::vector<int> { 0 });
 
         // Where the synthesizer and the editor agree, a drag onto the value sends nothing.
         synth->clearLog();
-        press (tr, at (tr, step, 100.0f));
-        drag (tr, at (tr, step, 160.0f));
-        release (tr, at (tr, step, 160.0f));
+        dragStep (tr, step, 160.0f);
         settle();
         EXPECT_TRUE (appliedValues (nrpnOf (stepByte (1, step))).empty());
     }
