@@ -748,6 +748,11 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
         if (isKnown && (value == current || newValue == HostParameters::toNormalised (current, divisor)))
             return;
 
+        // What the processor told the host a moment ago, handed back after a restore or an
+        // edit replaced it: the value stays, and nothing goes to the synthesizer.
+        if (isKnown && hostReporter.isLateEcho (index, value, current))
+            return;
+
         editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::setByte, index, value));
         hostReporter.setShownValue (index, value);
 
@@ -767,6 +772,9 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
     }
     else
     {
+        if (hostReporter.isLateEcho (index, value, controllerValues[(size_t) index].load()))
+            return;
+
         const auto previous = controllerValues[(size_t) index].exchange (value);
 
         if (previous == value)
@@ -877,12 +885,20 @@ void TavrelAudioProcessor::setCurrentProgram (int index)
     if (! juce::isPositiveAndBelow (index, HostStateBlocks::numSlots))
         return;
 
-    engine.currentPresetIndex = index;
+    // The host's late echo of the program it was told of, after a restore chose another
+    // (the editor's own choices come on the message thread).
+    if (! isOnMessageThread() && hostReporter.isLateEchoOfProgram (index, juce::jmax (0, engine.currentPresetIndex.load())))
+        return;
 
-    // The framework may call this on the audio thread: a plain copy, no posting.
-    editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::loadPreset, 0, index));
-    queueEvent (EventType::editBufferReloaded, 0, 0, 0);
-    queueEvent (EventType::currentPresetChosen, 0, 0, 0);
+    {
+        const HostReporter::ScopedRestore restoring (hostReporter, false);
+        engine.currentPresetIndex = index;
+
+        // The framework may call this on the audio thread: a plain copy, no posting.
+        editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::loadPreset, 0, index));
+        queueEvent (EventType::editBufferReloaded, 0, 0, 0);
+        queueEvent (EventType::currentPresetChosen, 0, 0, 0);
+    }
 
     if (isOnMessageThread())
         deliverAudioThreadEvents();
@@ -902,6 +918,8 @@ void TavrelAudioProcessor::changeProgramName (int index, const juce::String& new
 {
     if (! juce::isPositiveAndBelow (index, HostStateBlocks::numSlots))
         return;
+
+    const HostReporter::ScopedRestore restoring (hostReporter, true);
 
     {
         const juce::ScopedLock sl (engine.getBankLock());
@@ -954,10 +972,14 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    if (processorState.restore (data, sizeInBytes))
     {
-        queueEvent (EventType::editBufferReloaded, 0, 0, 0);
-        queueEvent (EventType::currentPresetChosen, 0, 0, 0);
+        const HostReporter::ScopedRestore restoring (hostReporter, true);
+
+        if (processorState.restore (data, sizeInBytes))
+        {
+            queueEvent (EventType::editBufferReloaded, 0, 0, 0);
+            queueEvent (EventType::currentPresetChosen, 0, 0, 0);
+        }
     }
 
     if (isOnMessageThread())
@@ -971,6 +993,7 @@ void TavrelAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock&
 
 void TavrelAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
+    const HostReporter::ScopedRestore restoring (hostReporter, true);
     processorState.restoreCurrentProgram (data, sizeInBytes);
 }
 

@@ -1,0 +1,476 @@
+// A restored state stays restored while the processor's timer tells the host of values on
+// a thread of its own, as a plug-in's message thread does inside a Linux host with the
+// editor closed.
+
+#include "ProcessorTestHelpers.h"
+
+#include "engine/processor/HostParameters.h"
+
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+using namespace ProcessorTest;
+
+namespace
+{
+/** The host's own thread: every call the host makes runs here, one at a time. */
+class HostThread final
+{
+public:
+    HostThread() : worker ([this] { run(); }) {}
+
+    ~HostThread()
+    {
+        post ({});
+        worker.join();
+    }
+
+    std::thread::id getId() const   { return worker.get_id(); }
+
+    /** Runs the call on the host's thread; the future is ready once it has returned. */
+    std::future<void> post (std::function<void()> call)
+    {
+        std::packaged_task<void()> task (call != nullptr ? std::move (call) : [this] { stopping = true; });
+        auto done = task.get_future();
+
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            tasks.push_back (std::move (task));
+        }
+
+        wake.notify_one();
+        return done;
+    }
+
+    void call (std::function<void()> f)   { post (std::move (f)).get(); }
+
+private:
+    void run()
+    {
+        while (! stopping)
+        {
+            std::packaged_task<void()> task;
+
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                wake.wait (lock, [this] { return ! tasks.empty(); });
+                task = std::move (tasks.front());
+                tasks.erase (tasks.begin());
+            }
+
+            task();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<std::packaged_task<void()>> tasks;
+    bool stopping = false;
+    std::thread worker;
+};
+
+/** A host as the framework's own VST3 host behaves: what the plug-in reports from a thread
+    other than the host's is kept, the latest value of each parameter and the current
+    program, and handed back to the plug-in at the host's next push. The report of one
+    parameter (or of the program, index -1) can be held inside the host's callback.
+*/
+class QueueingHost final : public juce::AudioProcessorListener
+{
+public:
+    explicit QueueingHost (std::thread::id hostThreadId) : hostThread (hostThreadId) {}
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        if (std::this_thread::get_id() == hostThread)
+            return;
+
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            queued[index] = value;
+            told[index] = value;
+        }
+
+        holdIfAsked (index);
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor* processor, const ChangeDetails& details) override
+    {
+        if (! details.programChanged || std::this_thread::get_id() == hostThread)
+            return;
+
+        // The framework's program parameter follows the plug-in's current program.
+        const auto program = processor->getCurrentProgram();
+
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            queuedProgram = program;
+        }
+
+        holdIfAsked (programIndex);
+    }
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override {}
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override {}
+
+    /** The next report of that parameter waits inside the callback until release. */
+    void holdNextReportOf (int index)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        holdIndex = index;
+        isHolding = false;
+        released = false;
+    }
+
+    bool waitUntilHolding()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        return changed.wait_for (lock, std::chrono::seconds (10), [this] { return isHolding; });
+    }
+
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            released = true;
+            holdIndex = noIndex;
+        }
+
+        changed.notify_all();
+    }
+
+    /** The host's push: every queued value that differs from the plug-in's goes back to
+        it as a host edit, then the queued program. Host thread.
+    */
+    void push (juce::AudioProcessor& processor)
+    {
+        std::map<int, float> values;
+        int program = noIndex;
+
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            std::swap (values, queued);
+            std::swap (program, queuedProgram);
+        }
+
+        for (const auto& [index, value] : values)
+            if (auto* parameter = processor.getParameters()[index])
+                if (parameter->getValue() != value)
+                    parameter->setValueNotifyingHost (value);
+
+        if (program != noIndex && program != processor.getCurrentProgram())
+            processor.setCurrentProgram (program);
+    }
+
+    /** The last value the plug-in told the host for that parameter; -1 for none. */
+    float lastTold (int index)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        const auto found = told.find (index);
+        return found != told.end() ? found->second : -1.0f;
+    }
+
+    static constexpr int programIndex = -1;
+
+private:
+    static constexpr int noIndex = -1000;
+
+    void holdIfAsked (int index)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+
+        if (index != holdIndex)
+            return;
+
+        isHolding = true;
+        changed.notify_all();
+        changed.wait (lock, [this] { return released; });
+    }
+
+    const std::thread::id hostThread;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<int, float> queued, told;
+    int queuedProgram = noIndex;
+    int holdIndex = noIndex;
+    bool isHolding = false, released = false;
+};
+
+/** When the host's restore comes, relative to the plug-in telling it of a value. */
+enum class Timing
+{
+    reportHeldInTheHostsCallback,   // the restore runs while the report is inside the host
+    reportJustBeforeTheRestore,     // the report is done; the host works a while, then restores
+};
+
+/** The value the report carries and how it changed: a program byte loaded by a program
+    change from the host's MIDI, "PROGRAM" restored by an earlier restore, or the host's
+    current program restored by an earlier restore.
+*/
+enum class Road
+{
+    programByteFromAProgramChange,
+    programParameterFromAnEarlierRestore,
+    currentProgramFromAnEarlierRestore,
+};
+
+struct RaceCase
+{
+    const char* name;
+    Road road;
+    Timing timing;
+};
+
+class RestoreRaceTest : public Fixture,
+                        public ::testing::WithParamInterface<RaceCase>
+{
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        processor->addListener (&host);
+    }
+
+    void TearDown() override
+    {
+        processor->removeListener (&host);
+        Fixture::TearDown();
+    }
+
+    juce::MemoryBlock stateOnHostThread()
+    {
+        juce::MemoryBlock state;
+        hostThread.call ([&] { processor->getStateInformation (state); });
+        return state;
+    }
+
+    void hostSetsOnItsThread (int index, int value)
+    {
+        const auto normalised = HostParameters::toNormalised (value, HostParameters::getDivisor (engine().paramInfo, index));
+        hostThread.call ([&] { processor->getParameters()[index]->setValueNotifyingHost (normalised); });
+    }
+
+    Bytes editBuffer()
+    {
+        const auto copy = engine().getEditBufferCopy();
+        return Bytes (copy.begin(), copy.end());
+    }
+
+    /** A program of bank A whose byte differs from the value given. */
+    int programOfBankAWithOtherByte (int byte, int value)
+    {
+        const juce::ScopedLock sl (engine().getBankLock());
+
+        for (int program = 1; program < 128; ++program)
+            if (engine().getBank (0)->getProgram (program)[(size_t) byte] != value)
+                return program;
+
+        return -1;
+    }
+
+    /** The restore of state on the host's thread, timed against the plug-in telling the host
+        of the value of watched (a parameter, or QueueingHost::programIndex); then the host's
+        push.
+    */
+    void restoreWhileTheHostIsTold (const juce::MemoryBlock& state, int watched)
+    {
+        auto restore = [this, &state] { processor->setStateInformation (state.getData(), (int) state.getSize()); };
+
+        if (GetParam().timing == Timing::reportHeldInTheHostsCallback)
+        {
+            host.holdNextReportOf (watched);
+
+            auto restored = hostThread.post ([&]
+            {
+                ASSERT_TRUE (host.waitUntilHolding());
+                restore();
+                host.release();
+            });
+
+            processor->deliverAudioThreadEvents();
+            restored.get();
+        }
+        else
+        {
+            processor->deliverAudioThreadEvents();
+            hostThread.call ([&]
+            {
+                juce::Thread::sleep (100);
+                restore();
+            });
+        }
+
+        driver->clearSent();
+        hostThread.call ([this] { host.push (*processor); });
+    }
+
+    HostThread hostThread;
+    QueueingHost host { hostThread.getId() };
+};
+
+TEST_P (RestoreRaceTest, NothingFromBeforeTheRestoreComesBackAfterIt)
+{
+    constexpr int byte = 20;
+
+    switch (GetParam().road)
+    {
+        case Road::programByteFromAProgramChange:
+        {
+            hostSetsOnItsThread (byte, 10);
+            const auto saved = stateOnHostThread();
+            const auto savedEdit = editBuffer();
+
+            // A program change from the host's MIDI loads a program whose byte differs.
+            const auto program = programOfBankAWithOtherByte (byte, 10);
+            ASSERT_GE (program, 0);
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
+            runBlock (64, midi);
+
+            restoreWhileTheHostIsTold (saved, byte);
+
+            EXPECT_EQ (editBuffer(), savedEdit);
+            EXPECT_TRUE (applyNrpns (driver->getSentMessages()).empty()) << "an NRPN went to the synthesizer";
+
+            processor->deliverAudioThreadEvents();
+            EXPECT_EQ (host.lastTold (byte), processor->getParameters()[byte]->getValue());
+            EXPECT_EQ (HostParameters::fromNormalised (processor->getParameters()[byte]->getValue(),
+                                                       HostParameters::getDivisor (engine().paramInfo, byte)), 10);
+            break;
+        }
+
+        case Road::programParameterFromAnEarlierRestore:
+        {
+            const auto program = HostParameterIndex::program;
+            hostSetsOnItsThread (program, 40);
+            const auto first = stateOnHostThread();
+            hostSetsOnItsThread (program, 90);
+            const auto second = stateOnHostThread();
+            const auto secondEdit = editBuffer();
+
+            // The first restore makes the timer tell the host of program 40.
+            hostThread.call ([&] { processor->setStateInformation (first.getData(), (int) first.getSize()); });
+            restoreWhileTheHostIsTold (second, program);
+
+            EXPECT_EQ (processor->getControllerValue (program), 90);
+            EXPECT_EQ (editBuffer(), secondEdit);
+            EXPECT_TRUE (driver->getSentMessages().empty()) << "a program change went to the synthesizer";
+
+            processor->deliverAudioThreadEvents();
+            EXPECT_EQ (host.lastTold (program), processor->getParameters()[program]->getValue());
+            break;
+        }
+
+        case Road::currentProgramFromAnEarlierRestore:
+        {
+            hostThread.call ([&] { processor->setCurrentProgram (3); });
+            const auto first = stateOnHostThread();
+            hostThread.call ([&] { processor->setCurrentProgram (7); });
+            hostSetsOnItsThread (byte, 55);
+            const auto second = stateOnHostThread();
+            const auto secondEdit = editBuffer();
+
+            hostThread.call ([&] { processor->setStateInformation (first.getData(), (int) first.getSize()); });
+            restoreWhileTheHostIsTold (second, QueueingHost::programIndex);
+
+            EXPECT_EQ (processor->getCurrentProgram(), 7);
+            EXPECT_EQ (editBuffer(), secondEdit);
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    RoadsAndTimings, RestoreRaceTest,
+    ::testing::Values (RaceCase { "ByteHeldInCallback", Road::programByteFromAProgramChange, Timing::reportHeldInTheHostsCallback },
+                       RaceCase { "ByteJustBefore", Road::programByteFromAProgramChange, Timing::reportJustBeforeTheRestore },
+                       RaceCase { "ProgramHeldInCallback", Road::programParameterFromAnEarlierRestore, Timing::reportHeldInTheHostsCallback },
+                       RaceCase { "ProgramJustBefore", Road::programParameterFromAnEarlierRestore, Timing::reportJustBeforeTheRestore },
+                       RaceCase { "CurrentProgramHeldInCallback", Road::currentProgramFromAnEarlierRestore, Timing::reportHeldInTheHostsCallback },
+                       RaceCase { "CurrentProgramJustBefore", Road::currentProgramFromAnEarlierRestore, Timing::reportJustBeforeTheRestore }),
+    [] (const auto& info) { return std::string (info.param.name); });
+} // namespace
+
+namespace
+{
+class HostReportTest : public Fixture
+{
+protected:
+    int hostTold (int index)
+    {
+        int count = 0;
+
+        for (const auto& change : hostListener.getChanges())
+            count += change.first == index ? 1 : 0;
+
+        return count;
+    }
+
+    int divisorOf (int index)   { return HostParameters::getDivisor (engine().paramInfo, index); }
+};
+
+TEST_F (HostReportTest, AValueReadBeforeARestoreBeganIsNeverReported)
+{
+    constexpr int byte = 20;
+    HostReporter reporter (*processor, engine());
+    HostReporter::Values values {};
+    reporter.setShownState (values);
+    values[byte] = 5;
+    hostListener.clear();
+
+    {
+        std::optional<HostReporter::ScopedRestore> restore;
+
+        // The restore begins between the reading of the values and the telling.
+        reporter.tellHostOfOtherChanges ([&] (HostReporter::Values& current)
+        {
+            current = values;
+            restore.emplace (reporter, true);
+        });
+
+        EXPECT_EQ (hostTold (byte), 0);
+
+        reporter.report (byte, 7);
+        reporter.tellHostOfOtherChanges ([&] (HostReporter::Values& current) { current = values; });
+        EXPECT_EQ (hostTold (byte), 0) << "told while a restore ran";
+    }
+
+    // Once the restore has ended, what it left is told.
+    reporter.tellHostOfOtherChanges ([&] (HostReporter::Values& current) { current = values; });
+    ASSERT_EQ (hostTold (byte), 1);
+    EXPECT_EQ (hostListener.getChanges().back().second, HostParameters::toNormalised (5, divisorOf (byte)));
+}
+
+TEST_F (HostReportTest, TheHostsOwnEditOfAReportedValueIsTakenOnceItCanNoLongerBeAnEcho)
+{
+    constexpr int byte = 20;
+    const auto normalised = [this] (int value) { return HostParameters::toNormalised (value, divisorOf (byte)); };
+
+    setEditBufferByte (byte, 30);
+    takeEvents();                                  // the host is told of 30
+    setEditBufferByte (byte, 50);                  // changed again; not told yet
+
+    // 30 repeats what the host was told a moment ago: its echo, not an edit.
+    driver->clearSent();
+    hostSets (byte, normalised (30));
+    EXPECT_EQ (editBufferByte (byte), 50);
+    EXPECT_TRUE (driver->getSentMessages().empty());
+
+    hostListener.clear();
+    takeEvents();
+    ASSERT_FALSE (hostListener.getChanges().empty());
+    EXPECT_EQ (hostListener.getChanges().back(), std::make_pair (byte, normalised (50)));
+
+    // Later the same value is the host's own edit, and another value always is.
+    hostSets (byte, normalised (40));
+    EXPECT_EQ (editBufferByte (byte), 40);
+    juce::Thread::sleep ((int) HostReporter::lateEchoMs + 100);
+    hostSets (byte, normalised (50));
+    EXPECT_EQ (editBufferByte (byte), 50);
+    EXPECT_EQ (applyNrpns (driver->getSentMessages())[engine().paramInfo.getNrpnNumber (byte)], 50);
+}
+} // namespace
