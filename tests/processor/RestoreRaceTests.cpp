@@ -5,6 +5,7 @@
 #include "ProcessorTestHelpers.h"
 
 #include "engine/processor/HostParameters.h"
+#include "sim/SimulatedSynth.h"
 
 #include <condition_variable>
 #include <functional>
@@ -205,15 +206,17 @@ enum class Timing
 {
     reportHeldInTheHostsCallback,   // the restore runs while the report is inside the host
     reportJustBeforeTheRestore,     // the report is done; the host works a while, then restores
+    reportWellBeforeTheRestore,     // as above, and the report's change gesture has ended
 };
 
 /** The value the report carries and how it changed: a program byte loaded by a program
-    change from the host's MIDI, "PROGRAM" restored by an earlier restore, or the host's
-    current program restored by an earlier restore.
+    change from the host's MIDI or edited on the synthesizer, "PROGRAM" restored by an
+    earlier restore, or the host's current program restored by an earlier restore.
 */
 enum class Road
 {
     programByteFromAProgramChange,
+    programByteFromTheSynthesizer,
     programParameterFromAnEarlierRestore,
     currentProgramFromAnEarlierRestore,
 };
@@ -280,28 +283,46 @@ protected:
     {
         auto restore = [this, &state] { processor->setStateInformation (state.getData(), (int) state.getSize()); };
 
-        if (GetParam().timing == Timing::reportHeldInTheHostsCallback)
+        // The processor's timer: the synthesizer's edits, then the values changed elsewhere.
+        auto tellHost = [this]
         {
-            host.holdNextReportOf (watched);
-
-            auto restored = hostThread.post ([&]
-            {
-                ASSERT_TRUE (host.waitUntilHolding());
-                restore();
-                host.release();
-            });
-
+            processor->takeParameterChanges();
             processor->deliverAudioThreadEvents();
-            restored.get();
-        }
-        else
+        };
+
+        switch (GetParam().timing)
         {
-            processor->deliverAudioThreadEvents();
-            hostThread.call ([&]
+            case Timing::reportHeldInTheHostsCallback:
             {
-                juce::Thread::sleep (100);
-                restore();
-            });
+                host.holdNextReportOf (watched);
+
+                auto restored = hostThread.post ([&]
+                {
+                    ASSERT_TRUE (host.waitUntilHolding());
+                    restore();
+                    host.release();
+                });
+
+                tellHost();
+                restored.get();
+                break;
+            }
+
+            case Timing::reportJustBeforeTheRestore:
+                tellHost();
+                hostThread.call ([&]
+                {
+                    juce::Thread::sleep (100);
+                    restore();
+                });
+                break;
+
+            case Timing::reportWellBeforeTheRestore:
+                tellHost();
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (HostReporter::gestureTimerMs + 100);
+                ASSERT_FALSE (processor->isGestureOpen (watched));
+                hostThread.call (restore);
+                break;
         }
 
         driver->clearSent();
@@ -340,6 +361,28 @@ TEST_P (RestoreRaceTest, NothingFromBeforeTheRestoreComesBackAfterIt)
             EXPECT_EQ (host.lastTold (byte), processor->getParameters()[byte]->getValue());
             EXPECT_EQ (HostParameters::fromNormalised (processor->getParameters()[byte]->getValue(),
                                                        HostParameters::getDivisor (engine().paramInfo, byte)), 10);
+            break;
+        }
+
+        case Road::programByteFromTheSynthesizer:
+        {
+            SimulatedSynth synth (*driver);
+            synth.setNrpnTargets (nrpnTargets (engine().paramInfo));
+            hostSetsOnItsThread (byte, 10);
+            const auto saved = stateOnHostThread();
+            const auto savedEdit = editBuffer();
+
+            synth.editParameter (engine().paramInfo.getNrpnNumber (byte), 77);
+            ASSERT_TRUE (synth.waitUntilIdle());
+            const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+
+            while (engine().paramChangeList.size() == 0 && juce::Time::getMillisecondCounter() < deadline)
+                juce::Thread::sleep (1);
+
+            restoreWhileTheHostIsTold (saved, byte);
+
+            EXPECT_EQ (editBuffer(), savedEdit);
+            EXPECT_TRUE (applyNrpns (driver->getSentMessages()).empty()) << "an NRPN went to the synthesizer";
             break;
         }
 
@@ -388,6 +431,8 @@ INSTANTIATE_TEST_SUITE_P (
     RoadsAndTimings, RestoreRaceTest,
     ::testing::Values (RaceCase { "ByteHeldInCallback", Road::programByteFromAProgramChange, Timing::reportHeldInTheHostsCallback },
                        RaceCase { "ByteJustBefore", Road::programByteFromAProgramChange, Timing::reportJustBeforeTheRestore },
+                       RaceCase { "SynthesizerEditHeldInCallback", Road::programByteFromTheSynthesizer, Timing::reportHeldInTheHostsCallback },
+                       RaceCase { "SynthesizerEditWellBefore", Road::programByteFromTheSynthesizer, Timing::reportWellBeforeTheRestore },
                        RaceCase { "ProgramHeldInCallback", Road::programParameterFromAnEarlierRestore, Timing::reportHeldInTheHostsCallback },
                        RaceCase { "ProgramJustBefore", Road::programParameterFromAnEarlierRestore, Timing::reportJustBeforeTheRestore },
                        RaceCase { "CurrentProgramHeldInCallback", Road::currentProgramFromAnEarlierRestore, Timing::reportHeldInTheHostsCallback },
