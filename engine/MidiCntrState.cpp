@@ -26,6 +26,32 @@ namespace
             out[i] = juce::isPositiveAndBelow (pos, src.size()) ? src.getUnchecked (pos) : (juce::uint8) 0;
         }
     }
+
+    // A remembered program request: see awaitedBankRequest.
+    static_assert (std::atomic<juce::uint64>::is_always_lock_free, "read on the MIDI input thread");
+
+    juce::uint32 requestedProgram (int bank, int program) noexcept
+    {
+        return (juce::uint32) (bank * ProgramRecord::numSlots + program + 1);
+    }
+
+    juce::uint64 makeRequestWord (int bank, int program) noexcept
+    {
+        return (juce::uint64) juce::Time::getMillisecondCounter() << 32 | requestedProgram (bank, program);
+    }
+
+    bool namesProgram (juce::uint64 word, int bank, int program) noexcept
+    {
+        return (juce::uint32) word == requestedProgram (bank, program);
+    }
+
+    void forgetRequest (std::atomic<juce::uint64>& request, int bank, int program) noexcept
+    {
+        auto word = request.load();
+
+        if (namesProgram (word, bank, program))
+            request.compare_exchange_strong (word, 0);
+    }
 }
 
 //==============================================================================
@@ -38,7 +64,8 @@ MidiCntrState::MidiCntrState (Options options)
       hostIsLogicOverride (options.hostIsLogic),
       portDriver (options.portDriver != nullptr ? std::move (options.portDriver)
                                                 : std::make_shared<JucePortDriver>()),
-      openFileForReading (std::move (options.openFileForReading))
+      openFileForReading (std::move (options.openFileForReading)),
+      bankReplyWindowMs (options.bankReplyWindowMs)
 {
     initialise();
 }
@@ -411,9 +438,10 @@ void MidiCntrState::requestProgramDump (int type, int bank, int program)
 {
     if (type == 5)
     {
-        const juce::uint8 request[] = { 0xf0, 0x01, 0x25, 0x05,
-                                        (juce::uint8) (bank & 0x7f), (juce::uint8) (program & 0x7f), 0xf7 };
-        midiPorts->sendSysex (request, (int) sizeof (request));
+        // Asked for again, the program's answer can no longer be told from the earlier one's.
+        forgetRequest (awaitedBankRequest, bank, program);
+        forgetRequest (abandonedBankRequest, bank, program);
+        sendProgramRequest (bank, program);
     }
     else if (type == 6)
     {
@@ -422,10 +450,20 @@ void MidiCntrState::requestProgramDump (int type, int bank, int program)
     }
 }
 
+void MidiCntrState::sendProgramRequest (int bank, int program)
+{
+    const juce::uint8 request[] = { 0xf0, 0x01, 0x25, 0x05,
+                                    (juce::uint8) (bank & 0x7f), (juce::uint8) (program & 0x7f), 0xf7 };
+    midiPorts->sendSysex (request, (int) sizeof (request));
+}
+
 bool MidiCntrState::startBankReceive (int bank)
 {
     if (! juce::isPositiveAndBelow (bank, banks.size()))
         return false;
+
+    // Still unanswered, the last request of a cancelled receive may yet be answered.
+    abandonedBankRequest = awaitedBankRequest.exchange (0);
 
     bankReceiving = true;
     requestBankProgram (bank, 0);
@@ -434,20 +472,20 @@ bool MidiCntrState::startBankReceive (int bank)
 
 void MidiCntrState::requestBankProgram (int bank, int program)
 {
-    awaitedBankRequestMs = juce::Time::getMillisecondCounter();
-    awaitedBankRequest = bank * ProgramRecord::numSlots + program;
-    requestProgramDump (5, bank, program);
+    forgetRequest (abandonedBankRequest, bank, program);
+    awaitedBankRequest = makeRequestWord (bank, program);
+    sendProgramRequest (bank, program);
 }
 
-bool MidiCntrState::takeBankRequestAnswer (int bank, int program)
+bool MidiCntrState::takeRequestAnswer (std::atomic<juce::uint64>& request, int bank, int program)
 {
-    auto expected = bank * ProgramRecord::numSlots + program;
+    auto word = request.load();
 
-    if (! awaitedBankRequest.compare_exchange_strong (expected, -1))
+    if (! namesProgram (word, bank, program) || ! request.compare_exchange_strong (word, 0))
         return false;
 
     // Wrap-safe: the counter's difference is what counts.
-    return juce::Time::getMillisecondCounter() - awaitedBankRequestMs.load() < bankReplyWindowMs;
+    return juce::Time::getMillisecondCounter() - (juce::uint32) (word >> 32) < bankReplyWindowMs;
 }
 
 void MidiCntrState::setEditBufferByte (int pos, int value)

@@ -59,6 +59,11 @@ public:
             Empty means the framework's file stream. Tests make files unreadable with it.
         */
         std::function<std::unique_ptr<juce::InputStream> (const juce::File&)> openFileForReading;
+
+        /** How long after a bank receive's request its answer is still told from a program
+            dump that nobody asked for: well past the editor's no-answer warning at 2 s.
+        */
+        juce::uint32 bankReplyWindowMs = 30000;
     };
 
     /** Builds the engine with the framework's MIDI devices and runs initialise(). */
@@ -182,14 +187,12 @@ public:
 
     /** Starts a bank receive: sets bankReceiving and requests program 0 of bank (0..2).
         Returns false when no output port is open (the request goes nowhere). The answer
-        to a request that the receive makes is dropped when it arrives after the receive
-        was cancelled, within bankReplyWindowMs of the request: it is not the user's.
-        Message thread.
+        to a request that a receive made is dropped when it arrives after that receive was
+        cancelled, also while a later receive runs: nobody asks for it any more. It is told
+        apart until the same program is asked for again or for Options::bankReplyWindowMs
+        after the request. Message thread.
     */
     bool startBankReceive (int bank);
-
-    /** How long after a bank receive's request its late answer is still recognised. */
-    static constexpr juce::uint32 bankReplyWindowMs = 2000;
 
     /** Edit-buffer byte pos (0..255) := value & FF; nothing sent or posted. Any thread. */
     void setEditBufferByte (int pos, int value);
@@ -448,11 +451,12 @@ private:
 
     /** Requests a program for the bank receive and remembers the request. */
     void requestBankProgram (int bank, int program);
+    void sendProgramRequest (int bank, int program);
 
-    /** True when bank and program answer the bank receive's last request, sent no longer
-        than bankReplyWindowMs ago; that request then counts as answered.
+    /** True when bank and program answer the remembered request, sent no longer than
+        bankReplyWindowMs ago; the request then counts as answered.
     */
-    bool takeBankRequestAnswer (int bank, int program);
+    bool takeRequestAnswer (std::atomic<juce::uint64>& request, int bank, int program);
 
     void collectSysex (const juce::MidiMessage& message);
     void handleGlobalDump (const juce::uint8* data, int length);
@@ -477,9 +481,12 @@ private:
     std::atomic<bool> settingsFileUnread { false }, bankDataFileUnread { false }, libraryFileUnread { false };
     std::atomic<int> unreadFilesNamed { 0 };   // one bit per file, in the order of the notice
 
-    // The bank receive's unanswered request (bank * 128 + program, -1 none) and when it left.
-    std::atomic<int> awaitedBankRequest { -1 };
-    std::atomic<juce::uint32> awaitedBankRequestMs { 0 };
+    // Bank receive requests whose answers are told apart: the running receive's last one,
+    // and the one a cancelled receive left unanswered. Each word holds the millisecond
+    // counter when the request left (high half) and bank * 128 + program + 1 (low half;
+    // 0 for none), so that both change together.
+    std::atomic<juce::uint64> awaitedBankRequest { 0 }, abandonedBankRequest { 0 };
+    const juce::uint32 bankReplyWindowMs;
 
     mutable juce::CriticalSection bankLock;
     juce::OwnedArray<Bank_Program> banks;

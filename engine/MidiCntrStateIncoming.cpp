@@ -362,7 +362,11 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
     if (! juce::isPositiveAndBelow (bank, banks.size()) || ! juce::isPositiveAndBelow (program, ProgramRecord::numSlots))
         return;
 
-    const bool answersBankRequest = takeBankRequestAnswer (bank, program);
+    // The answer to a request that a cancelled receive left: nobody asks for it any more.
+    if (takeRequestAnswer (abandonedBankRequest, bank, program))
+        return;
+
+    const bool answersBankRequest = takeRequestAnswer (awaitedBankRequest, bank, program);
 
     if (bankReceiving.load())
     {

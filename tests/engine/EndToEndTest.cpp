@@ -164,6 +164,65 @@ TEST_F (EndToEndTest, ACancelledReceivesLateAnswerIsDroppedAndWhatIsAskedForAfte
     EXPECT_EQ (engine->synthProgram.load(), lastAsked);
 }
 
+TEST_F (EndToEndTest, ACancelledReceivesLateAnswerIsDroppedAlsoWhileTheNextReceiveRuns)
+{
+    engine->selectProgram (0, 5, false, false);
+    const auto editBuffer = engine->getEditBufferCopy();
+    const auto bankB = mirrorBytes (*engine, 1);
+
+    // Bank B's first answer comes late; the answers behind it wait for it.
+    synth->setReplyDelayMs (300);
+    engine->transferBusy = true;
+    engine->transferMode = TransferMode::receiveOneBank;
+    ASSERT_TRUE (engine->startBankReceive (1));
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (requestsReceived().empty() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (1);
+
+    // CANCEL, and at once a receive of bank C.
+    engine->bankReceiving = false;
+    synth->setReplyDelayMs (0);
+    takeEvents (*engine);
+    ASSERT_TRUE (engine->startBankReceive (2));
+    settle();
+
+    const auto requests = requestsReceived();
+    ASSERT_EQ (requests.size(), 129u) << "bank B's first program, then bank C's, nothing else";
+
+    for (int p = 0; p < 128; ++p)
+        ASSERT_EQ (requests[(size_t) p + 1], (Bytes { 0xf0, 0x01, 0x25, 0x05, 0x02, (juce::uint8) p, 0xf7 })) << p;
+
+    EXPECT_EQ (mirrorBytes (*engine, 1), bankB) << "the late answer is stored nowhere";
+    EXPECT_EQ (engine->getProgramCopy (2, 127), arrayOf (synth->getProgram (2, 127)));
+    EXPECT_EQ (engine->getEditBufferCopy(), editBuffer);
+    EXPECT_EQ (std::make_pair (engine->synthBank.load(), engine->synthProgram.load()), std::make_pair (0, 5));
+
+    const auto events = takeEvents (*engine);
+    ASSERT_EQ (events.size(), 130u);
+    EXPECT_EQ (events.front(), ev (37, 0, 2, 0));
+}
+
+TEST_F (EndToEndTest, AnAnswerLaterThanTheReplyWindowIsAnOrdinaryDump)
+{
+    MidiCntrState::Options options;
+    options.bankReplyWindowMs = 150;
+    engine = makeEngine (driver, true, options);
+    openSimPorts (*engine);
+
+    synth->setReplyDelayMs (400);
+    engine->transferBusy = true;
+    engine->transferMode = TransferMode::receiveOneBank;
+    ASSERT_TRUE (engine->startBankReceive (1));
+    engine->bankReceiving = false;
+    engine->transferBusy = false;
+    settle();
+
+    EXPECT_EQ (engine->getEditBufferCopy(), arrayOf (synth->getProgram (1, 0)));
+    EXPECT_EQ (std::make_pair (engine->synthBank.load(), engine->synthProgram.load()), std::make_pair (1, 0));
+}
+
 TEST_F (EndToEndTest, AnAnswerWithAnotherProgramIsStoredWhereItSays)
 {
     synth->setAnswerWithProgram (0, 40);

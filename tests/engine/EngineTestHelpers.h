@@ -30,9 +30,9 @@ namespace EngineTest
         return driver;
     }
 
-    inline std::unique_ptr<MidiCntrState> makeEngine (std::shared_ptr<FakePortDriver> driver, bool withPresetBank = true)
+    inline std::unique_ptr<MidiCntrState> makeEngine (std::shared_ptr<FakePortDriver> driver, bool withPresetBank = true,
+                                                      MidiCntrState::Options options = {})
     {
-        MidiCntrState::Options options;
         options.portDriver = std::move (driver);
         options.hostIsLogic = 0;
         auto engine = std::make_unique<MidiCntrState> (options);

@@ -15,14 +15,6 @@ namespace
             driver->clearSent();
         }
 
-        /** A click on a row of the page's list, as its user does it. */
-        void clickRow (int visibleRow, juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), int x = 80)
-        {
-            auto& list = page->programList;
-            list.mouseDown (makeMouseEvent (list, { x, visibleRow * list.rowHeight + 5 }, mods));
-            pump();
-        }
-
         std::vector<std::vector<juce::uint8>> sentShortMessages() const
         {
             std::vector<std::vector<juce::uint8>> messages;

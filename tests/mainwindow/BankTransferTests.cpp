@@ -313,6 +313,58 @@ TEST_F (BankTransferTest, CancelKeepsTheSoundBeingEditedAndALaterDumpIsTakenAsUs
     EXPECT_EQ (std::make_pair (engine().synthBank.load(), engine().synthProgram.load()), std::make_pair (2, 9));
 }
 
+TEST_F (BankTransferTest, ACancelledReceivesAnswerAfterTheNoAnswerWarningNeverLands)
+{
+    struct Case
+    {
+        const char* what;
+        int menuItem;
+        int answersInTime;      // before the synthesizer starts answering late
+        int editedSlot;         // of bank A
+    };
+
+    const Case cases[]
+    {
+        { "Receive Program Bank B, its first answer late", 2,   0, 5 },
+        { "Receive All Banks, an answer half-way late",    200, 4, 9 },
+    };
+
+    // Later than the warning, which comes 2 s after the last answer.
+    constexpr int lateMs = 3000;
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        texts.clear();
+        synth->setReplyDelayMs (10);
+        const auto sound = editProgramFromList (c.editedSlot, [this] { deliverEvents(); });
+        synth->clearLog();
+
+        synth->setReplyDelayMs (c.answersInTime > 0 ? 10 : lateMs);
+        startFromMidiMenu (c.menuItem);
+        ASSERT_TRUE (runUntil ([&] { return texts.size() >= c.answersInTime; }, 5000));
+        synth->setReplyDelayMs (lateMs);
+
+        ASSERT_TRUE (runUntil ([this] { return statusText() == noAnswerText; }, 5000));
+        const auto requests = programRequests();
+        ASSERT_EQ (requests.size(), (size_t) texts.size() + 1) << "one request unanswered";
+        const auto lateBank = (int) requests.back()[4], lateSlot = (int) requests.back()[5];
+        const auto slotBefore = mirror (lateBank, lateSlot);
+        pressCancel();
+
+        ASSERT_TRUE (synth->waitUntilIdle (lateMs + 3000));
+        settle (200);
+        deliverEvents();
+
+        expectIdle();
+        expectSoundKept (sound);
+        EXPECT_EQ (mirror (lateBank, lateSlot), slotBefore) << "the late answer is stored nowhere";
+        EXPECT_EQ (programRequests().size(), requests.size()) << "nothing more is asked for";
+
+        synth->setReplyDelayMs (0);
+    }
+}
+
 TEST_F (BankTransferTest, ATransferLeftRunningByAClosedEditorFinishesBehindTheNextEditorsOverlay)
 {
     struct Case
