@@ -237,6 +237,7 @@ private:
     void showPresetsMenu();                                     // code 201
     void showBankFileMenu();                                    // code 890
     void showBankMidiMenu();                                    // code 891
+    void showBankInPage (int bank);                             // no program called up
     void resumeTransfer();                                      // one left by a closed editor
     void showTransferOverlay();
     void watchTransferAnswers();

@@ -173,6 +173,12 @@ void MainComp::refillBankList()
     list.fillList (list.listMode, list.listArg);
 }
 
+void MainComp::showBankInPage (int bank)
+{
+    if (bankPage != nullptr && isBank (bank))
+        bankPage->programList.fillList (0, bank);
+}
+
 //==============================================================================
 // Bank commands
 
@@ -370,7 +376,6 @@ void MainComp::startTransfer (int mode, int bank)
     engine.transferBusy = true;
     engine.transferMode = mode;
 
-    // The page stays on the current bank: what it shows and the current bank stay one.
     showTransferOverlay();
 
     const auto started = isReceive ? engine.startBankReceive (bank)
@@ -444,6 +449,12 @@ void MainComp::showTransferProgress (int bank, int program)
         topBar->setStatusText (statusBeforeTransferWarning);
 
     transferOverlay->setProgress (program, bankLetter (bank) + ":" + juce::String (program + 1));
+
+    // The page shows the bank that arrives without calling a program up; bank-wide
+    // commands then act on it.
+    if (getEngine().bankReceiving.load() && bankPage != nullptr
+         && (bankPage->programList.listMode != 0 || bankPage->programList.listArg != bank))
+        showBankInPage (bank);
 }
 
 void MainComp::endTransfer()

@@ -125,7 +125,7 @@ void MainComp::loadBankFile (int bank)
             mirror->importSysexBank (fileMan.program->programData);
     }
 
-    // The page stays on the current bank; a load into the bank it shows shows at once.
+    // The page shows what was loaded, without calling a program up.
     if (bankPageShown)
-        refillBankList();
+        showBankInPage (bank);
 }

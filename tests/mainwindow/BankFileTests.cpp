@@ -102,7 +102,7 @@ TEST_F (BankFileTest, ASavedBankLoadsIntoAnotherBankByteForByte)
     fileMenu (102);
 
     EXPECT_EQ (bank (2), bank (0));
-    EXPECT_EQ (page->programList.listArg, engine().synthBank.load()) << "the page stays on the current bank";
+    EXPECT_EQ (page->programList.listArg, 2) << "the page shows the bank loaded";
 }
 
 TEST_F (BankFileTest, AShortBankFileChangesOnlyItsSlots)
@@ -228,26 +228,27 @@ TEST_F (BankFileTest, BankWideCommandsChangeOnlyTheShownBankWhicheverWayItCameTo
     {
         const char* what;
         std::function<void()> take;
+        int shownBank;
     };
 
     const Road roads[]
     {
-        { "bank button C", [&] { pressButton (page->bankC); settle(); } },
+        { "bank button C", [&] { pressButton (page->bankC); settle(); }, 2 },
         { "receive bank B", [&]
             {
                 scriptMenuChoices ({ 2 });
                 pressPageButton (page->midiButton);
                 ASSERT_TRUE (pumpUntil ([&] { return main->getTransferOverlay() == nullptr; }, 10000));
                 settle();
-            } },
+            }, 1 },
         { "receive all banks", [&]
             {
                 scriptMenuChoices ({ 200 });
                 pressPageButton (page->midiButton);
                 ASSERT_TRUE (pumpUntil ([&] { return main->getTransferOverlay() == nullptr; }, 20000));
                 settle();
-            } },
-        { "bank file into C", [&] { chosenFile = bankFile; fileMenu (102); settle(); } },
+            }, 2 },
+        { "bank file into C", [&] { chosenFile = bankFile; fileMenu (102); settle(); }, 2 },
     };
 
     struct Command
@@ -281,7 +282,7 @@ TEST_F (BankFileTest, BankWideCommandsChangeOnlyTheShownBankWhicheverWayItCameTo
             auto& list = page->programList;
             const auto shown = list.listArg;
             ASSERT_EQ (list.listMode, 0);
-            EXPECT_EQ (shown, engine().synthBank.load()) << "the page shows the current bank";
+            EXPECT_EQ (shown, road.shownBank) << "the page shows the bank chosen or the last that arrived";
 
             const std::vector<std::vector<Bytes>> before { bank (0), bank (1), bank (2) };
             menus.clear();
@@ -311,5 +312,118 @@ TEST_F (BankFileTest, BankWideCommandsChangeOnlyTheShownBankWhicheverWayItCameTo
             EXPECT_EQ (list.listArg, shown);
             EXPECT_EQ (listName (7), expected.getProgramName (7));
         }
+    }
+}
+
+TEST_F (BankFileTest, ABankThatArrivesIsShownWhileTheSoundBeingEditedStays)
+{
+    // A bank file of programs that neither the mirrors nor the synthesizer's bank B hold.
+    juce::MemoryBlock bankOfC;
+
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        const auto record = synth->getProgram (2, slot);
+        const auto dump = ProgramRecord::createProgramDump (record.data(), 1, slot);
+        bankOfC.append (dump.getData(), dump.getSize());
+    }
+
+    const auto bankFile = folder.getChildFile ("from C.m_b");
+    ASSERT_TRUE (bankFile.replaceWithData (bankOfC.getData(), bankOfC.getSize()));
+
+    struct Road
+    {
+        const char* what;
+        std::function<void()> take;
+        int arrivedFromSynthBank;
+        int editedSlot;
+    };
+
+    const Road roads[]
+    {
+        { "receive bank B", [&]
+            {
+                scriptMenuChoices ({ 2 });
+                pressPageButton (page->midiButton);
+                ASSERT_TRUE (pumpUntil ([&] { return main->getTransferOverlay() == nullptr; }, 10000));
+            }, 1, 5 },
+        { "bank file into B", [&] { chosenFile = bankFile; fileMenu (101); }, 2, 6 },
+    };
+
+    for (auto& road : roads)
+    {
+        SCOPED_TRACE (road.what);
+
+        // A program of bank A, on a page opened afresh, with an unsaved edit.
+        engine().selectProgram (0, 0, true, true);
+        settle();
+        main->qonsbutClicked (99);
+        const auto sound = editProgramFromList (road.editedSlot);
+        ASSERT_EQ (sound.current, std::make_pair (0, road.editedSlot));
+
+        road.take();
+        settle();
+
+        // What arrived is in view.
+        auto& list = page->programList;
+        EXPECT_EQ (list.listMode, 0);
+        ASSERT_EQ (list.listArg, 1) << "the page shows bank B";
+        ASSERT_EQ (list.rowCount, 128);
+
+        for (int row = 0; row < 128; ++row)
+        {
+            ASSERT_EQ (std::make_pair (list.rowBanks[row], list.rowPrograms[row]), std::make_pair (1, row));
+            ASSERT_EQ (mirror (1, row), theirs (road.arrivedFromSynthBank, row)) << "slot " << row;
+        }
+
+        expectSoundKept (sound);
+
+        // Bank-wide commands act on the bank shown.
+        chosenFile = folder.getChildFile ("saved B");
+        fileMenu (201);
+        const auto expectedFile = [this]
+        {
+            juce::MemoryBlock block;
+            const juce::ScopedLock sl (engine().getBankLock());
+            block = engine().getBank (1)->createSysexBank (1);
+            return toBytes (block);
+        }();
+        EXPECT_EQ (readFile (folder.getChildFile ("saved B.m_b")), expectedFile);
+
+        driver->clearSent();
+        scriptMenuChoices ({ 101 });
+        pressPageButton (page->midiButton);
+        ASSERT_TRUE (pumpUntil ([this] { return ! sentProgramDumps().empty(); }, 5000));
+        const auto first = sentProgramDumps().front().message;
+        const auto slotZero = engine().getProgramCopy (1, 0);
+        EXPECT_EQ (Bytes (first.getRawData(), first.getRawData() + first.getRawDataSize()),
+                   toBytes (ProgramRecord::createProgramDump (slotZero.getRawDataPointer(), 1, 0))) << "bank B leaves";
+        ASSERT_NE (main->getTransferOverlay(), nullptr);
+        pressButton (*main->getTransferOverlay()->cancelButton);
+        settle();
+
+        const std::vector<Bytes> bankA = bank (0), bankC = bank (2);
+        menus.clear();
+        scriptMenuChoices ({ 99 });
+        pressPageButton (page->presetsButton);
+        ASSERT_FALSE (menus.empty());
+        EXPECT_EQ (menus.back().back().text, "Initialize Program Bank B");
+
+        Bank_Program defaults ("");
+        defaults.initialiseWithDefaultPrograms();
+
+        for (int slot = 0; slot < 128; ++slot)
+            ASSERT_EQ (mirror (1, slot), toBytes (defaults.getProgram (slot))) << "slot " << slot;
+
+        EXPECT_EQ (bank (0), bankA);
+        EXPECT_EQ (bank (2), bankC);
+        expectSoundKept (sound);
+
+        // Calling a program up works as before.
+        driver->clearSent();
+        clickRow (3);
+        settle();
+        EXPECT_EQ (std::make_pair (engine().synthBank.load(), engine().synthProgram.load()), std::make_pair (1, 3));
+        EXPECT_EQ (std::make_pair (synth->getCurrentBank(), synth->getCurrentProgram()), std::make_pair (1, 3));
+        EXPECT_EQ (toBytes (engine().getEditBufferCopy()), mirror (1, 3));
     }
 }

@@ -92,7 +92,7 @@ TEST_F (BankTransferTest, ReceivingBankBMirrorsTheSynthesizersBankAndShowsEveryS
     ASSERT_NE (main->getTransferOverlay(), nullptr);
     EXPECT_TRUE (main->getTransferOverlay()->isCurrentlyModal());
     EXPECT_EQ (engine().transferMode.load(), (int) TransferMode::receiveOneBank);
-    EXPECT_EQ (main->getBankPage()->programList.listArg, engine().synthBank.load()) << "the page stays on the current bank";
+    EXPECT_EQ (main->getBankPage()->programList.listArg, engine().synthBank.load()) << "until the first program arrives";
 
     ASSERT_TRUE (runUntilOverlayCloses (10000));
     expectIdle();
@@ -103,7 +103,8 @@ TEST_F (BankTransferTest, ReceivingBankBMirrorsTheSynthesizersBankAndShowsEveryS
         ASSERT_EQ (mirror (1, p), theirs (1, p)) << "program " << p;
 
     EXPECT_EQ (mirror (0, 5), bankA) << "other banks stay as they were";
-    EXPECT_EQ (listName (99), engine().getBank (0)->getProgramName (99)) << "the page still shows the current bank";
+    EXPECT_EQ (main->getBankPage()->programList.listArg, 1) << "the page shows the bank that arrived";
+    EXPECT_EQ (listName (99), engine().getBank (1)->getProgramName (99));
 }
 
 TEST_F (BankTransferTest, ReceivingAllBanksRunsFromAThroughC)
