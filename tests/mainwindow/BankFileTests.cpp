@@ -59,6 +59,22 @@ namespace
             return toBytes (block);
         }
 
+        /** A bank file of program dumps of the records, naming bank and slots from firstSlot on. */
+        juce::File writeBankFile (const juce::String& name, const std::vector<Bytes>& records, int bank, int firstSlot)
+        {
+            juce::MemoryBlock block;
+
+            for (size_t i = 0; i < records.size(); ++i)
+            {
+                const auto dump = ProgramRecord::createProgramDump (records[i].data(), bank, firstSlot + (int) i);
+                block.append (dump.getData(), dump.getSize());
+            }
+
+            auto file = folder.getChildFile (name);
+            EXPECT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
+            return file;
+        }
+
         std::vector<Bytes> bank (int b)
         {
             std::vector<Bytes> programs;
@@ -212,17 +228,7 @@ TEST_F (BankFileTest, CancelledDialogsUnreadableFilesAndFailedWritesChangeNothin
 
 TEST_F (BankFileTest, BankWideCommandsChangeOnlyTheShownBankWhicheverWayItCameToBeShown)
 {
-    juce::MemoryBlock threeDumps;
-
-    for (int i = 0; i < 3; ++i)
-    {
-        const auto record = engine().getProgramCopy (1, 60 + i);
-        const auto dump = ProgramRecord::createProgramDump (record.getRawDataPointer(), 1, 60 + i);
-        threeDumps.append (dump.getData(), dump.getSize());
-    }
-
-    const auto bankFile = folder.getChildFile ("three.m_b");
-    ASSERT_TRUE (bankFile.replaceWithData (threeDumps.getData(), threeDumps.getSize()));
+    const auto bankFile = writeBankFile ("three.m_b", { mirror (1, 60), mirror (1, 61), mirror (1, 62) }, 1, 60);
 
     struct Road
     {
@@ -318,17 +324,12 @@ TEST_F (BankFileTest, BankWideCommandsChangeOnlyTheShownBankWhicheverWayItCameTo
 TEST_F (BankFileTest, ABankThatArrivesIsShownWhileTheSoundBeingEditedStays)
 {
     // A bank file of programs that neither the mirrors nor the synthesizer's bank B hold.
-    juce::MemoryBlock bankOfC;
+    std::vector<Bytes> synthsBankC;
 
     for (int slot = 0; slot < 128; ++slot)
-    {
-        const auto record = synth->getProgram (2, slot);
-        const auto dump = ProgramRecord::createProgramDump (record.data(), 1, slot);
-        bankOfC.append (dump.getData(), dump.getSize());
-    }
+        synthsBankC.push_back (theirs (2, slot));
 
-    const auto bankFile = folder.getChildFile ("from C.m_b");
-    ASSERT_TRUE (bankFile.replaceWithData (bankOfC.getData(), bankOfC.getSize()));
+    const auto bankFile = writeBankFile ("from C.m_b", synthsBankC, 1, 0);
 
     struct Road
     {
