@@ -424,7 +424,8 @@ void LibClass::textmsgConfirmed (int kind, int value)
     }
     else if ((kind == loadQuestion && value == 6) || kind == clearQuestion)
     {
-        // The library is replaced or cleared unless the save the user asked for failed.
+        // The library is replaced or cleared only once the save the user asked for is
+        // written: a failed save keeps it, and so does a cancelled dialog, as CANCEL would.
         const auto saved = list.saveLibraryAs();
 
         if (self == nullptr)
@@ -432,7 +433,7 @@ void LibClass::textmsgConfirmed (int kind, int value)
 
         updateButtons();
 
-        if (saved == QonsFile::SaveResult::failed)
+        if (saved != QonsFile::SaveResult::written)
             return;
 
         if (kind == clearQuestion)

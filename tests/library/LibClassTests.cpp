@@ -125,16 +125,18 @@ namespace
 
     TEST_F (LibClassTest, LoadingIntoANonEmptyLibraryAsks)
     {
-        // The answers in order: Y(es/OK), N(o), C(ancel).
-        struct Case { const char* what; const char* answers; int expectedRecords; bool savedDialog; };
+        // The answers in order: Y(es/OK), N(o), C(ancel); then whether the save dialog,
+        // when it opens, is given a file.
+        struct Case { const char* what; const char* answers; bool saveChosen; int expectedRecords; bool savedDialog; };
 
         const Case cases[] =
         {
-            { "YES appends",             "Y",  3 + 2, false },
-            { "CANCEL keeps",            "C",  3,     false },
-            { "NO, NO replaces",         "NN", 2,     false },
-            { "NO, CANCEL keeps",        "NC", 3,     false },
-            { "NO, YES saves, replaces", "NY", 2,     true }
+            { "YES appends",                        "Y",  false, 3 + 2, false },
+            { "CANCEL keeps",                       "C",  false, 3,     false },
+            { "NO, NO replaces",                    "NN", false, 2,     false },
+            { "NO, CANCEL keeps",                   "NC", false, 3,     false },
+            { "NO, YES saves, replaces",            "NY", true,  2,     true },
+            { "NO, YES, save dialog cancelled keeps", "NY", false, 3,   true }
         };
 
         for (const auto& c : cases)
@@ -145,6 +147,11 @@ namespace
             // Two distinct programs in a library file, one of them twice.
             const auto file = writeTempFile ("in.m_l", QonsFile::makeLibraryFile (concat ({ makeRecord ("X", 1, 1), makeRecord ("Y", 2, 2), makeRecord ("X", 1, 1) })));
             dialogs.answers.add (file);
+            const auto saved = makeTempFolder().getChildFile ("saved.m_l");
+
+            if (c.saveChosen)
+                dialogs.answers.add (saved);
+
             menuAnswers.add (LibClass::fromLibraryFile);
             press (LibButId::loadLibrary);
 
@@ -156,6 +163,7 @@ namespace
             EXPECT_FALSE (boxShown()) << c.what;
             EXPECT_EQ (list().getNumRecords(), c.expectedRecords) << c.what;
             EXPECT_EQ (dialogs.requests.size(), c.savedDialog ? 2u : 1u) << c.what;
+            EXPECT_EQ (saved.getSize(), c.saveChosen ? QonsFile::headerSize * 2 + 3 * 256 : 0) << c.what;
         }
     }
 
@@ -175,52 +183,90 @@ namespace
         EXPECT_FALSE (button (LibButId::clearAll).isVisible());
     }
 
-    TEST_F (LibClassTest, AFailedSaveBeforeAReplaceOrClearKeepsTheLibrary)
+    TEST_F (LibClassTest, ASaveNotWrittenBeforeAReplaceOrClearKeepsTheLibrary)
     {
-        struct Case { const char* what; bool replace; };
-        const Case cases[] = { { "replace after a failed save", true }, { "clear after a failed save", false } };
+        // Every road that asks to save the library before it is replaced or cleared.
+        juce::MemoryBlock dumps;
+        for (int i = 0; i < 3; ++i)
+            dumps.append (makeProgramDump ("Dump " + juce::String (i), i).getData(), 300);
 
-        for (const auto& c : cases)
+        struct Road { const char* what; int loadItem; juce::MemoryBlock file; };
+        const Road roads[] =
         {
-            fillLibrary (3);
-            list().modified = true;
-            const auto before = list().records;
-            dialogs.messages.clear();
+            { "load from a library file",   LibClass::fromLibraryFile,     QonsFile::makeLibraryFile (makeRecord ("New", 1, 1)) },
+            { "load from a bank file",      LibClass::fromProgramBankFile, dumps },
+            { "load bank B",                LibClass::fromBankB,           {} },
+            { "import the preset bank",     LibClass::fromPresetBank,      {} },
+            { "clear all",                  0,                             {} }
+        };
 
-            if (c.replace)
+        // The save dialog is cancelled, or its file cannot be written.
+        for (const bool writeFails : { false, true })
+        {
+            for (const auto& road : roads)
             {
-                dialogs.answers.add (writeTempFile ("in.m_l", QonsFile::makeLibraryFile (makeRecord ("New", 1, 1))));
-                menuAnswers.add (LibClass::fromLibraryFile);
-                press (LibButId::loadLibrary);
-                answerNo();                                       // not appended
-                ASSERT_EQ (box().titleLabel.getText(), "Save the Current Library?") << c.what;
+                SCOPED_TRACE (juce::String (road.what) + (writeFails ? ", write fails" : ", dialog cancelled"));
+                fillLibrary (3);
+                list().modified = true;
+                const auto before = list().records;
+                dialogs.messages.clear();
+                dialogs.requests.clear();
+
+                if (road.loadItem != 0)
+                {
+                    if (road.file.getSize() > 0)
+                        dialogs.answers.add (writeTempFile ("in.bin", road.file));
+
+                    menuAnswers.add (road.loadItem);
+                    press (LibButId::loadLibrary);
+                    ASSERT_TRUE (boxShown());
+                    answerNo();                                       // not appended
+                    ASSERT_EQ (box().titleLabel.getText(), "Save the Current Library?");
+                }
+                else
+                {
+                    press (LibButId::clearAll);
+                    ASSERT_EQ (box().titleLabel.getText(), "Save Current Library?");
+                }
+
+                const auto requestsBefore = dialogs.requests.size();
+
+                if (writeFails)
+                {
+                    dialogs.answers.add (makeTempFolder().getChildFile ("saved"));
+                    ScopedWriteFailure failure;
+                    answerOk();
+                }
+                else
+                {
+                    answerOk();
+                }
+
+                EXPECT_EQ (dialogs.requests.size(), requestsBefore + 1);   // the save dialog opened
+
+                if (writeFails)
+                {
+                    ASSERT_EQ (dialogs.messages.size(), 1);
+                    EXPECT_TRUE (dialogs.messages[0].startsWith ("Library not saved"));
+                }
+                else
+                {
+                    EXPECT_TRUE (dialogs.messages.isEmpty());
+                }
+
+                EXPECT_FALSE (boxShown());
+                EXPECT_EQ (list().records, before);
+                EXPECT_TRUE (list().modified);
+                EXPECT_EQ (list().rowCount, 3);
+
+                // What the editor's close writes is the library the user kept.
+                view.reset();
+                juce::MemoryBlock written;
+                ASSERT_TRUE (LibClass::getDefaultLibraryFile().loadFileAsData (written));
+                EXPECT_EQ (QonsFile::readLibraryFile (written), before);
+                view = std::make_unique<LibClass> (processor.get());
+                view->setBounds (0, 50, 1000, 528);
             }
-            else
-            {
-                press (LibButId::clearAll);
-                ASSERT_EQ (box().titleLabel.getText(), "Save Current Library?") << c.what;
-            }
-
-            dialogs.answers.add (makeTempFolder().getChildFile ("saved"));
-
-            {
-                ScopedWriteFailure failure;
-                answerOk();
-            }
-
-            ASSERT_EQ (dialogs.messages.size(), 1) << c.what;
-            EXPECT_TRUE (dialogs.messages[0].startsWith ("Library not saved")) << c.what;
-            EXPECT_EQ (list().records, before) << c.what;
-            EXPECT_TRUE (list().modified) << c.what;
-            EXPECT_EQ (list().rowCount, 3) << c.what;
-
-            // What the editor's close writes is the library the user kept.
-            view.reset();
-            juce::MemoryBlock written;
-            ASSERT_TRUE (LibClass::getDefaultLibraryFile().loadFileAsData (written)) << c.what;
-            EXPECT_EQ (QonsFile::readLibraryFile (written), before) << c.what;
-            view = std::make_unique<LibClass> (processor.get());
-            view->setBounds (0, 50, 1000, 528);
         }
     }
 
