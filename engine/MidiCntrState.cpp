@@ -384,7 +384,7 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool pu
         if (auto* mirror = getBank (bank);
             mirror != nullptr && presetBank != nullptr && juce::isPositiveAndBelow (program, ProgramRecord::numSlots))
         {
-            copyRecord (mirror->bankData, program * recordSize, presetBank->editBuffer);
+            presetBank->loadEditBufferFrom (*mirror, program);
             loaded = true;
         }
     }

@@ -432,7 +432,7 @@ void MidiCntrState::loadCurrentProgram()
         const juce::ScopedLock sl (bankLock);
 
         if (presetBank != nullptr && juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
-            presetBank->setEditBuffer (presetBank->getProgram (index));
+            presetBank->loadEditBufferFrom (*presetBank, index);
     }
 
     postEvent (EventType::editBufferReloaded, 0, 0, 0);

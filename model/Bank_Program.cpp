@@ -14,6 +14,7 @@ void Bank_Program::initialiseWithDefaultPrograms()
     const SYN_Program defaultProgram;
 
     editBuffer = defaultProgram.programData;
+    editBufferSlot = -1;
 
     bankData.clearQuick();
     bankData.ensureStorageAllocated (ProgramRecord::bankSize);
@@ -24,16 +25,61 @@ void Bank_Program::initialiseWithDefaultPrograms()
 
 void Bank_Program::setEditBuffer (const juce::Array<juce::uint8>& bytes)
 {
-    editBuffer = ProgramRecord::readRecord (bytes, 0);
+    Record record;
+    ProgramRecord::copyRecord (bytes, 0, record.data());
+    replaceEditBuffer (record.data());
 }
 
 void Bank_Program::setEditBuffer (const void* data, int size)
 {
     const int count = data == nullptr ? 0 : juce::jlimit (0, ProgramRecord::numBytes, size);
 
+    Record record {};
+
+    if (count > 0)
+        std::copy_n (static_cast<const juce::uint8*> (data), count, record.begin());
+
+    replaceEditBuffer (record.data());
+}
+
+void Bank_Program::loadEditBufferFrom (const Bank_Program& source, int index)
+{
+    Record record;
+    source.copyProgram (index, record.data());
+    replaceEditBuffer (record.data());
+
+    if (&source == this)
+        setEditBufferSlot (index, record.data());
+}
+
+int Bank_Program::getEditBufferSlot() const noexcept
+{
+    if (editBufferSlot < 0)
+        return -1;
+
+    Record current;
+    copyProgram (editBufferSlot, current.data());
+    return current == editBufferSlotProgram ? editBufferSlot : -1;
+}
+
+void Bank_Program::replaceEditBuffer (const juce::uint8* record)
+{
+    // The same program written again is no other program.
+    if (editBuffer.size() == ProgramRecord::numBytes && std::equal (record, record + ProgramRecord::numBytes, editBuffer.begin()))
+        return;
+
     editBuffer.clearQuick();
-    editBuffer.addArray (static_cast<const juce::uint8*> (data), count);
-    editBuffer.insertMultiple (count, 0, ProgramRecord::numBytes - count);
+    editBuffer.addArray (record, ProgramRecord::numBytes);
+    editBufferSlot = -1;
+}
+
+void Bank_Program::setEditBufferSlot (int index, const juce::uint8* record) noexcept
+{
+    if (! juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
+        return;
+
+    editBufferSlot = index;
+    std::copy_n (record, ProgramRecord::numBytes, editBufferSlotProgram.begin());
 }
 
 void Bank_Program::setEditBufferByte (int index, juce::uint8 value)
@@ -62,6 +108,7 @@ juce::MemoryBlock Bank_Program::storeEditBufferTo (int index)
 {
     const auto record = ProgramRecord::readRecord (editBuffer, 0);
     writeSlotBytes (index, record.begin(), record.size());
+    setEditBufferSlot (index, record.begin());
     return { record.begin(), (size_t) record.size() };
 }
 

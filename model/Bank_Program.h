@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "ProgramRecord.h"
 
+#include <array>
+
 /**
     A bank of 128 programs (32768 bytes, slot i at bytes 256 i .. 256 i + 255), an edit
     buffer of 256 bytes and a name.
@@ -10,6 +12,8 @@
     The bank is empty after construction; every writer first pads it with zeros to 32768
     bytes, so that a slot written lands in that slot, and never lets it grow past 32768.
     Reads past the end give 0. Slot indexes outside 0..127 are ignored by every writer.
+    The edit buffer knows the slot its program came from, so that only that program is
+    ever stored back into it.
 
     The class takes no lock: its owner guards it when several threads use it.
 */
@@ -37,8 +41,21 @@ public:
     /** The name in edit-buffer bytes 184..199. */
     juce::String getEditBufferName() const;
 
+    /** Edit buffer := the program of slot index of source (zeros outside it). Loaded from
+        this bank's own slot, the edit buffer then comes from that slot (getEditBufferSlot).
+    */
+    void loadEditBufferFrom (const Bank_Program& source, int index);
+
+    /** The slot whose program the edit buffer holds, edited or not: the slot it was last
+        loaded from or stored into, while that slot still holds what it held then. -1 once
+        another program replaced the edit buffer (a write of the same bytes is none) or
+        the slot was given other bytes. Edits of single bytes keep it.
+    */
+    int getEditBufferSlot() const noexcept;
+
     /** Slot index := the edit buffer's 256 bytes (0 where it is shorter); returns them.
-        An index outside 0..127 writes nothing but still returns the bytes.
+        An index outside 0..127 writes nothing but still returns the bytes. The edit buffer
+        then comes from that slot.
     */
     juce::MemoryBlock storeEditBufferTo (int index);
 
@@ -103,8 +120,16 @@ public:
     juce::Array<juce::uint8> editBuffer;    // 256 bytes once filled
 
 private:
+    using Record = std::array<juce::uint8, (size_t) ProgramRecord::numBytes>;
+
     void padBank();
     void writeSlotBytes (int index, const juce::uint8* data, int size);
+    void replaceEditBuffer (const juce::uint8* record);
+    void setEditBufferSlot (int index, const juce::uint8* record) noexcept;
+
+    // Where the edit buffer's program came from, and what that slot held then.
+    int editBufferSlot = -1;
+    Record editBufferSlotProgram {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Bank_Program)
 };

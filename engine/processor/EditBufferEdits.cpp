@@ -129,12 +129,9 @@ void EditBufferEdits::applyToBuffer (juce::uint32 edit) noexcept
         {
             auto* source = Edit::getKind (edit) == Edit::loadPreset ? presetBank : engine.getBank (first);
 
-            if (source == nullptr)
-                break;
+            if (source != nullptr)
+                presetBank->loadEditBufferFrom (*source, second);
 
-            const auto offset = second * numBytes;
-            const auto available = juce::jlimit (0, numBytes, source->bankData.size() - offset);
-            presetBank->setEditBuffer (available > 0 ? source->bankData.begin() + offset : nullptr, available);
             break;
         }
 

@@ -83,6 +83,8 @@ bool ProcessorState::restore (const void* data, int sizeInBytes)
         if (! hasSession)
             std::copy_n (bytes + HostStateBlocks::currentProgramOffset, session.editBuffer.size(), session.editBuffer.begin());
 
+        const int index = bytes[HostStateBlocks::currentIndexOffset];
+
         {
             const juce::ScopedLock sl (engine.getBankLock());
 
@@ -90,12 +92,23 @@ bool ProcessorState::restore (const void* data, int sizeInBytes)
             edits.discardWaiting();
 
             if (auto* presetBank = engine.getPresetBank())
+            {
                 presetBank->setEditBuffer (session.editBuffer.data(), (int) session.editBuffer.size());
+
+                // A restored sound that is its current slot's program byte for byte came from
+                // that slot, so a preset save stores its edits there; any other stays apart.
+                if (index < HostStateBlocks::numSlots)
+                {
+                    HostStateBlocks::Program slotProgram;
+                    presetBank->copyProgram (index, slotProgram.data());
+
+                    if (slotProgram == session.editBuffer)
+                        presetBank->loadEditBufferFrom (*presetBank, index);
+                }
+            }
 
             edits.refreshCopy();
         }
-
-        const int index = bytes[HostStateBlocks::currentIndexOffset];
 
         if (index < HostStateBlocks::numSlots)
             engine.currentPresetIndex = index;

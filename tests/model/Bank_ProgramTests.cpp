@@ -4,6 +4,8 @@
 #include "model/FactoryBank.h"
 #include "model/SYN_Program.h"
 
+#include <functional>
+
 namespace
 {
     using Bytes = juce::Array<juce::uint8>;
@@ -208,6 +210,64 @@ TEST (Bank_Program, StoreEditBufferCopiesIntoTheSlot)
     ASSERT_EQ (zeros.getSize(), 256u);
     EXPECT_TRUE (ProgramRecord::sameRecord (zeros.getData(), zeros.getSize(), nullptr, 0));
     EXPECT_EQ (empty.getProgram (0), ProgramRecord::readRecord ({}, 0));
+}
+
+TEST (Bank_Program, EditBufferKnowsTheSlotItsProgramCameFrom)
+{
+    Bank_Program other ("Program Bank A");
+    fillMarked (other, 500);
+
+    // After slot 5 is loaded, each step either keeps slot 5 as the edit buffer's origin or
+    // forgets it; the same name in another program counts for nothing.
+    struct Case { const char* what; std::function<void (Bank_Program&)> step; int slotAfter; };
+    const Case cases[] =
+    {
+        { "a byte edited",                   [] (Bank_Program& b) { b.setEditBufferByte (20, 99); },                    5 },
+        { "the same program written again",  [] (Bank_Program& b) { b.setEditBuffer (b.getProgram (5)); },             5 },
+        { "another slot given a program",    [] (Bank_Program& b) { b.setProgram (6, markedRecord (1)); },              5 },
+        { "the slot given the same bytes",   [] (Bank_Program& b) { b.setProgram (5, b.getProgram (5)); },              5 },
+        { "another program, same name",      [] (Bank_Program& b)
+            {
+                auto record = markedRecord (2);
+                std::copy_n (b.getProgram (5).begin() + ProgramRecord::nameStart, ProgramRecord::nameLength,
+                             record.begin() + ProgramRecord::nameStart);
+                b.setEditBuffer (record);
+            },                                                                                                         -1 },
+        { "a program of another bank",       [&] (Bank_Program& b) { b.loadEditBufferFrom (other, 5); },               -1 },
+        { "the slot given another program",  [] (Bank_Program& b) { b.setProgram (5, markedRecord (3)); },              -1 },
+        { "the slot renamed",                [] (Bank_Program& b) { b.setProgramName (5, "Renamed"); },                 -1 },
+        { "a bank import over the slot",     [] (Bank_Program& b) { b.importSysexBank (dumpsOf (8, 40)); },             -1 },
+        { "another slot loaded",             [] (Bank_Program& b) { b.loadEditBufferFrom (b, 7); },                      7 },
+        { "stored into another slot",        [] (Bank_Program& b) { b.storeEditBufferTo (9); },                          9 },
+        { "all programs reset",              [] (Bank_Program& b) { b.initialiseWithDefaultPrograms(); },               -1 }
+    };
+
+    for (const auto& c : cases)
+    {
+        Bank_Program bank ("Program Bank");
+        fillMarked (bank, 0);
+        EXPECT_EQ (bank.getEditBufferSlot(), -1) << c.what;
+
+        bank.loadEditBufferFrom (bank, 5);
+        ASSERT_EQ (bank.getEditBufferSlot(), 5) << c.what;
+        EXPECT_EQ (bank.editBuffer, bank.getProgram (5)) << c.what;
+
+        c.step (bank);
+        EXPECT_EQ (bank.getEditBufferSlot(), c.slotAfter) << c.what;
+    }
+
+    // A slot outside the bank is no origin; an edit stored back is the slot's program again.
+    Bank_Program bank ("Program Bank");
+    fillMarked (bank, 0);
+    bank.loadEditBufferFrom (bank, 128);
+    EXPECT_EQ (bank.getEditBufferSlot(), -1);
+    EXPECT_EQ (bank.editBuffer, ProgramRecord::readRecord ({}, 0));
+
+    bank.loadEditBufferFrom (bank, 3);
+    bank.setEditBufferByte (30, 1);
+    bank.storeEditBufferTo (3);
+    bank.setEditBufferByte (31, 2);
+    EXPECT_EQ (bank.getEditBufferSlot(), 3);
 }
 
 TEST (Bank_Program, SetProgramNameReplacesWhatItCannotStore)
