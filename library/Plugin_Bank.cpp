@@ -430,43 +430,54 @@ void Plugin_Bank::saveFile (int dialogType, const juce::String& defaultName)
         return;
 
     juce::MemoryBlock block;
+    int editedSlot = -1;
 
     if (dialogType == FileMan::saveOffset + FileMan::presetBankFile)
         processor->getPresetBankBlob (block);
     else
-        appendCurrentPreset (block);
+        editedSlot = appendCurrentPreset (block);
 
     if (! MidiCntrState::writeBlockToFile (block, juce::File (fileMan.chosenPath)))
+    {
         FileMan::showMessage ("File not saved",
                               "The file could not be written to\n" + fileMan.chosenPath
                                 + "\nThe file there was left as it was.");
+        return;
+    }
 
-    // Saving an edited preset stores the edit buffer into its slot first.
-    notifyHost();
+    // Only a saved edit goes into its slot, and only while the edit buffer still holds it.
+    if (editedSlot >= 0)
+    {
+        {
+            auto& engine = processor->getEngine();
+            const juce::ScopedLock sl (engine.getBankLock());
+
+            if (auto* presetBank = engine.getPresetBank(); presetBank != nullptr && presetBank->getEditBufferSlot() == editedSlot)
+                presetBank->storeEditBufferTo (editedSlot);
+        }
+
+        list.repaint();
+        notifyHost();
+    }
 }
 
-void Plugin_Bank::appendCurrentPreset (juce::MemoryBlock& block)
+int Plugin_Bank::appendCurrentPreset (juce::MemoryBlock& block)
 {
     auto& engine = processor->getEngine();
     const juce::ScopedLock sl (engine.getBankLock());
     auto* presetBank = engine.getPresetBank();
 
     if (presetBank == nullptr)
-        return;
+        return -1;
 
     // The menu names the current slot's program. The edit buffer is that program, edited,
-    // when it carries the slot's name: it is saved and stored into the slot. Any other
-    // program in the edit buffer leaves the slot alone, and the slot's own program is saved.
+    // when it came from that slot: it is what is saved. Any other program in the edit
+    // buffer, whatever its name, leaves the slot alone, and the slot's own program is saved.
     const int index = getCurrentIndex();
-
-    if (presetBank->getEditBufferName() == presetBank->getProgramName (index))
-    {
-        processor->getCurrentProgramStateInformation (block);
-        return;
-    }
-
-    const auto program = presetBank->getProgram (index);
+    const bool isEdit = presetBank->getEditBufferSlot() == index;
+    const auto program = isEdit ? ProgramRecord::readRecord (presetBank->editBuffer, 0) : presetBank->getProgram (index);
     HostStateBlocks::appendPresetBlobOf (program.getRawDataPointer(), block);
+    return isEdit ? index : -1;
 }
 
 bool Plugin_Bank::isPresetFileContent (const juce::MemoryBlock& data, bool isBank)

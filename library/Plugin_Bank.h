@@ -18,8 +18,10 @@ class TavrelAudioProcessor;
     A click on a row makes that preset the current program.
 
     The files hold exactly the processor's own state blocks; a file of the wrong size or
-    without its tag is refused with a message and changes nothing. Every change of the
-    preset bank is reported to the host.
+    without its tag is refused with a message and changes nothing. A preset file saves the
+    program being edited only when it came from the current slot, and the slot takes it
+    once the file is written; otherwise the slot's own program is saved. Every change of
+    the preset bank is reported to the host.
 
     Message thread only. Menus and file dialogs are modal: every step after one checks
     that the view still exists.
@@ -101,7 +103,11 @@ private:
     void notifyHost();
     void loadFile (int dialogType);
     void saveFile (int dialogType, const juce::String& defaultName);
-    void appendCurrentPreset (juce::MemoryBlock& block);
+    /** Appends the preset file of the current slot's program: the edit buffer when it came
+        from that slot (returns the slot, to be stored once the file is written), else the
+        slot's own program (returns -1).
+    */
+    int appendCurrentPreset (juce::MemoryBlock& block);
 
     TavrelAudioProcessor* processor;
     Plugin_File list;

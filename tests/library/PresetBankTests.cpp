@@ -2,6 +2,9 @@
 
 #include "engine/processor/HostStateBlocks.h"
 #include "library/Plugin_Bank.h"
+#include "sim/SimulatedSynth.h"
+
+#include <functional>
 
 namespace
 {
@@ -62,6 +65,38 @@ namespace
             return block;
         }
 
+        static juce::MemoryBlock presetFileOf (const juce::MemoryBlock& record)
+        {
+            juce::MemoryBlock blob;
+            HostStateBlocks::appendStringToBlock (HostStateBlocks::getPresetHeader(), blob);
+            blob.append (record.getData(), record.getSize());
+            return blob;
+        }
+
+        /** A knob turned in the editor: the byte moves one step. */
+        void turnKnob (int index)
+        {
+            const int maximum = engine().paramInfo.getMaximum (index);
+            const int value = (static_cast<const juce::uint8*> (editBufferBytes().getData())[index] + 1) % (maximum + 1);
+            processor->setParameterFromEditor (index, value, true, false);
+        }
+
+        /** A click on a row the list shows without scrolling. */
+        void clickRow (int row)
+        {
+            click (view->getList(), { 100, 34 * row + 10 });
+        }
+
+        /** The program names and the current program as the host reads them. */
+        juce::StringArray hostProgramView()
+        {
+            juce::StringArray names;
+            for (int i = 0; i < processor->getNumPrograms(); ++i)
+                names.add (processor->getProgramName (i));
+            names.add (juce::String (processor->getCurrentProgram()));
+            return names;
+        }
+
         std::unique_ptr<Plugin_Bank> view;
     };
 
@@ -70,8 +105,9 @@ namespace
     {
         // An edit of slot 7's program, not yet stored.
         processor->setCurrentProgram (7);
-        const auto edited = makeRecord ("Preset 7", 2, 4242);
-        setEditBuffer (edited);
+        turnKnob (20);
+        const auto edited = editBufferBytes();
+        ASSERT_NE (edited, slotBytes (7));
         const auto folder = makeTempFolder();
 
         dialogs.answers.add (folder.getChildFile ("bank"));
@@ -89,20 +125,13 @@ namespace
         EXPECT_EQ (presetFile.getSize(), 285u);
         EXPECT_EQ (presetFile, hostPreset());
 
-        // Saving a preset stored the edit buffer into the current slot first.
+        // Saving a preset stored the edit buffer into the current slot.
         EXPECT_EQ (slotBytes (7), edited);
     }
 
     TEST_F (PresetBankTest, SavingAPresetWritesTheProgramItNames)
     {
         const auto folder = makeTempFolder();
-        auto presetFile = [] (const juce::MemoryBlock& record)
-        {
-            juce::MemoryBlock blob;
-            HostStateBlocks::appendStringToBlock (HostStateBlocks::getPresetHeader(), blob);
-            blob.append (record.getData(), record.getSize());
-            return blob;
-        };
 
         // Slot 5 current; then bank A, whose slot 5 is "Perc Organ", is loaded into the presets.
         processor->setCurrentProgram (5);
@@ -122,21 +151,182 @@ namespace
 
         juce::MemoryBlock written;
         ASSERT_TRUE (folder.getChildFile ("perc.fxp").loadFileAsData (written));
-        EXPECT_EQ (written, presetFile (percOrgan));
+        EXPECT_EQ (written, presetFileOf (percOrgan));
         EXPECT_EQ (slotBytes (5), percOrgan);
         EXPECT_EQ (editBufferBytes(), beingEdited);
         EXPECT_EQ (engine().currentPresetIndex.load(), 5);
 
         // An edit of the program the slot holds is what is saved, and the slot takes it.
         processor->setCurrentProgram (5);
-        const auto editedOrgan = makeRecord ("Perc Organ", 7, 4545);
-        setEditBuffer (editedOrgan);
+        turnKnob (20);
+        const auto editedOrgan = editBufferBytes();
+        ASSERT_NE (editedOrgan, percOrgan);
         dialogs.answers.add (folder.getChildFile ("edited"));
         chooseMenu (LibButId::save, Plugin_Bank::savePresetFile);
         juce::MemoryBlock writtenEdit;
         ASSERT_TRUE (folder.getChildFile ("edited.fxp").loadFileAsData (writtenEdit));
-        EXPECT_EQ (writtenEdit, presetFile (editedOrgan));
+        EXPECT_EQ (writtenEdit, presetFileOf (editedOrgan));
         EXPECT_EQ (slotBytes (5), editedOrgan);
+    }
+
+    TEST_F (PresetBankTest, APresetSaveStoresOnlyTheProgramThatCameFromItsSlot)
+    {
+        SimulatedSynth synth (*driver);
+        {
+            auto& ports = engine().getPorts();
+            ports.updateDeviceList (true);
+            ports.updateDeviceList (false);
+            engine().openPort (true, ports.getDeviceNames (true).indexOf (SimulatedSynth::defaultFromSynthName));
+            engine().openPort (false, ports.getDeviceNames (false).indexOf (SimulatedSynth::defaultToSynthName));
+        }
+
+        // Slot 5 holds one "Init Prog"; the synthesizer and its mirrors hold another.
+        const auto slotsOwn = makeRecord ("Init Prog", 0, 111);
+        const auto another = makeRecord ("Init Prog", 0, 222);
+        SimulatedSynth::Record anotherRecord;
+        std::copy_n (static_cast<const juce::uint8*> (another.getData()), 256, anotherRecord.begin());
+        {
+            const juce::ScopedLock sl (engine().getBankLock());
+            presetBank().setProgramBlock (5, slotsOwn);
+
+            for (int bank = 0; bank < 3; ++bank)
+                for (int program = 9; program < 12; ++program)
+                    engine().getBank (bank)->setProgramBlock (program, another);
+        }
+        for (int bank = 0; bank < 3; ++bank)
+            for (int program = 9; program < 12; ++program)
+                synth.setProgram (bank, program, anotherRecord);
+        synth.setEditBuffer (anotherRecord);
+
+        auto hostParameter = [this] (int index, int value)
+        {
+            processor->getParameters()[index]->setValue ((float) value / 127.0f);
+        };
+
+        struct Road { const char* what; std::function<void()> load; };
+        const Road roads[] =
+        {
+            { "synthesizer's edit-buffer dump", [&] { synth.sendEditBufferDump(); } },
+            { "synthesizer's program dump",     [&] { synth.sendProgramDump (1, 10); } },
+            { "synthesizer's program change",   [&] { synth.changeProgram (0, 11); } },
+            { "host's program parameter",       [&] { hostParameter (HostParameterIndex::program, 9); } },
+            { "host's state restore",           [&]
+                {
+                    juce::MemoryBlock state;
+                    processor->getStateInformation (state);
+                    ASSERT_GE ((int) state.getSize(), HostStateBlocks::bankBlobSize + HostStateBlocks::sessionSize);
+                    state.copyFrom (another.getData(), HostStateBlocks::bankBlobSize + HostStateBlocks::sessionTagSize, 256);
+                    processor->setStateInformation (state.getData(), (int) state.getSize());
+                } }
+        };
+
+        const auto folder = makeTempFolder();
+
+        for (const auto& road : roads)
+        {
+            SCOPED_TRACE (road.what);
+
+            // Slot 5 chosen in the list, then another program of the same name loaded and edited.
+            {
+                const juce::ScopedLock sl (engine().getBankLock());
+                presetBank().setProgramBlock (5, slotsOwn);
+            }
+            clickRow (5);
+            ASSERT_EQ (editBufferBytes(), slotsOwn);
+            road.load();
+            ASSERT_TRUE (synth.waitUntilIdle());
+            ASSERT_TRUE (pumpUntil ([&] { return editBufferBytes() == another; }));
+            turnKnob (20);
+            const auto editedOther = editBufferBytes();
+
+            const auto file = folder.getNonexistentChildFile ("saved", ".fxp");
+            dialogs.answers.add (file);
+            chooseMenu (LibButId::save, Plugin_Bank::savePresetFile);
+            EXPECT_EQ (shownMenus.back()[0].text, "Save Init Prog Preset as");
+
+            juce::MemoryBlock written;
+            ASSERT_TRUE (file.loadFileAsData (written));
+            EXPECT_EQ (written, presetFileOf (slotsOwn));
+            EXPECT_EQ (slotBytes (5), slotsOwn);
+            EXPECT_EQ (editBufferBytes(), editedOther);
+            EXPECT_EQ (engine().currentPresetIndex.load(), 5);
+        }
+
+        // The slot's own program, loaded and edited, is saved and stored; edited further, again.
+        clickRow (5);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            turnKnob (20 + pass);
+            const auto edited = editBufferBytes();
+            const auto file = folder.getNonexistentChildFile ("own", ".fxp");
+            dialogs.answers.add (file);
+            chooseMenu (LibButId::save, Plugin_Bank::savePresetFile);
+
+            juce::MemoryBlock written;
+            ASSERT_TRUE (file.loadFileAsData (written)) << pass;
+            EXPECT_EQ (written, presetFileOf (edited)) << pass;
+            EXPECT_EQ (slotBytes (5), edited) << pass;
+        }
+
+        // A reopened project whose sound is its current slot's program: its edits are saved
+        // into the slot as well.
+        juce::MemoryBlock project;
+        processor->getStateInformation (project);
+        synth.sendEditBufferDump();
+        ASSERT_TRUE (synth.waitUntilIdle());
+        ASSERT_TRUE (pumpUntil ([&] { return editBufferBytes() == another; }));
+        processor->setStateInformation (project.getData(), (int) project.getSize());
+        ASSERT_EQ (editBufferBytes(), slotBytes (5));
+
+        turnKnob (22);
+        const auto editedAfterReopen = editBufferBytes();
+        dialogs.answers.add (folder.getChildFile ("reopened"));
+        chooseMenu (LibButId::save, Plugin_Bank::savePresetFile);
+        EXPECT_EQ (slotBytes (5), editedAfterReopen);
+    }
+
+    TEST_F (PresetBankTest, APresetSaveWhoseWriteFailsChangesNoSlot)
+    {
+        // Slot 3 chosen in the list and edited; a preset file of it already on disk.
+        clickRow (3);
+        turnKnob (20);
+        const auto edited = editBufferBytes();
+        const auto slotBefore = slotBytes (3);
+        ASSERT_NE (edited, slotBefore);
+
+        const auto file = makeTempFolder().getChildFile ("kept.fxp");
+        const auto oldContent = presetFileOf (makeRecord ("On disk", 1, 1));
+        ASSERT_TRUE (file.replaceWithData (oldContent.getData(), oldContent.getSize()));
+
+        const auto stateBefore = hostState();
+        const auto hostViewBefore = hostProgramView();
+
+        dialogs.answers.add (file);
+        {
+            ScopedWriteFailure failure;
+            chooseMenu (LibButId::save, Plugin_Bank::savePresetFile);
+        }
+
+        ASSERT_EQ (dialogs.messages.size(), 1);
+        EXPECT_TRUE (dialogs.messages[0].startsWith ("File not saved")) << dialogs.messages[0];
+        EXPECT_TRUE (dialogs.messages[0].contains ("left as it was")) << dialogs.messages[0];
+        juce::MemoryBlock onDisk;
+        ASSERT_TRUE (file.loadFileAsData (onDisk));
+        EXPECT_EQ (onDisk, oldContent);
+
+        EXPECT_EQ (slotBytes (3), slotBefore);
+        EXPECT_EQ (hostState(), stateBefore);
+        processor->deliverAudioThreadEvents();
+        EXPECT_EQ (hostProgramView(), hostViewBefore);
+        EXPECT_EQ (editBufferBytes(), edited);
+
+        // Written the second time: the file and the slot hold the edit.
+        dialogs.answers.add (file);
+        chooseMenu (LibButId::save, Plugin_Bank::savePresetFile);
+        juce::MemoryBlock written;
+        ASSERT_TRUE (file.loadFileAsData (written));
+        EXPECT_EQ (written, presetFileOf (edited));
+        EXPECT_EQ (slotBytes (3), edited);
     }
 
     TEST_F (PresetBankTest, LoadedFilesRestoreThePresetsAndTheHostIsTold)
