@@ -1,5 +1,7 @@
 #include "MIDI_PORTS_Control.h"
 
+#include "model/ProgramRecord.h"
+
 MIDI_PORTS_Control::MIDI_PORTS_Control (std::shared_ptr<PortDriver> d, std::function<void (int)> onOutputMessagesLost)
     : driver (std::move (d)),
       outputThread (std::move (onOutputMessagesLost))
@@ -137,6 +139,7 @@ void MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
         activeOutput = entry->output.get();
         lastNrpnNumber = -1;
         lastNrpnDueMs = 0.0;
+        lastProgramDueMs = 0.0;
         outputOpen = true;
     }
 
@@ -184,6 +187,7 @@ void MIDI_PORTS_Control::closeEntryPort (bool isInput, MidiDeviceListEntry& entr
             outputOpen = false;
             lastNrpnNumber = -1;
             lastNrpnDueMs = 0.0;
+            lastProgramDueMs = 0.0;
         }
     }
 
@@ -219,6 +223,7 @@ void MIDI_PORTS_Control::closeOutput()
         outputOpen = false;
         lastNrpnNumber = -1;
         lastNrpnDueMs = 0.0;
+        lastProgramDueMs = 0.0;
     }
 
     if (doomed != nullptr && doomed->isTimedByPortManager())
@@ -284,6 +289,24 @@ bool MIDI_PORTS_Control::touchesNrpnRegisters (const juce::MidiBuffer& buffer) n
     return false;
 }
 
+bool MIDI_PORTS_Control::givesAnotherProgram (const juce::MidiBuffer& buffer) noexcept
+{
+    for (const auto metadata : buffer)
+    {
+        const auto* data = metadata.data;
+
+        if (metadata.numBytes >= 2 && (data[0] & 0xf0) == 0xc0)
+            return true;
+
+        if (metadata.numBytes >= 4 && data[0] == ProgramRecord::sysexStart
+             && data[1] == ProgramRecord::manufacturerId && data[2] == ProgramRecord::deviceId
+             && (data[3] == ProgramRecord::programDumpType || data[3] == ProgramRecord::editBufferDumpType))
+            return true;
+    }
+
+    return false;
+}
+
 void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond)
 {
     const juce::ScopedLock sl (sendLock);
@@ -291,10 +314,22 @@ void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double start
     if (activeOutput == nullptr || buffer.isEmpty())
         return;
 
-    if (touchesNrpnRegisters (buffer))
+    const bool anotherProgram = givesAnotherProgram (buffer);
+
+    // Emptied as the block is handed over, under the lock: a cached send cannot slip in
+    // between and be taken for what the new program holds.
+    if (anotherProgram || touchesNrpnRegisters (buffer))
     {
         startTimeMs = juce::jmax (startTimeMs, lastNrpnDueMs);
         lastNrpnNumber = -1;
+    }
+
+    if (anotherProgram)
+    {
+        // What is sent after the new program must land on it, not ahead of it.
+        const auto rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
+        lastProgramDueMs = startTimeMs + buffer.getLastEventTime() * 1000.0 / rate;
+        lastNrpnDueMs = juce::jmax (lastNrpnDueMs, lastProgramDueMs);
     }
 
     sendBlockLocked (buffer, startTimeMs, samplesPerSecond);
@@ -376,7 +411,7 @@ void MIDI_PORTS_Control::sendNrpnCached (int channel, int nrpn, int value, int d
     const bool updatesCache = delayed || ! groupsPending;
 
     double startTimeMs = delayed ? juce::jmax (nowMs + delayMs, lastNrpnDueMs)
-                                 : (double) juce::Time::getMillisecondCounter();
+                                 : juce::jmax ((double) juce::Time::getMillisecondCounter(), lastProgramDueMs);
     const double rate = delayed && samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
 
     if (nrpn == lastNrpnNumber && high == lastNrpnMsb && low == lastNrpnLsb)

@@ -36,7 +36,9 @@ private:
     the output also take, so a send either completes on the old output or finds it closed.
 
     The NRPN send cache lives here too, because it must see every message that moves the
-    synthesizer's NRPN registers (controllers 6, 38, 98, 99) and every change of output.
+    synthesizer's NRPN registers (controllers 6, 38, 98, 99), every message that gives the
+    synthesizer another program (program change, program and edit-buffer dumps) and every
+    change of output.
 */
 class MIDI_PORTS_Control final
 {
@@ -87,6 +89,11 @@ public:
         A block that holds controller 6, 38, 98 or 99 is never sent ahead of a cached NRPN
         send still waiting in the output (its start moves up to that send's time), and it
         empties the NRPN cache, because it moves the synthesizer's current NRPN.
+
+        So does a block that gives the synthesizer another program (a program change, or a
+        program or edit-buffer dump of the synthesizer's own), because the new program
+        changes every value the cache remembers; and no cached send made after it is due
+        before it.
     */
     void sendBlock (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond);
 
@@ -108,14 +115,17 @@ public:
         already has: a new number sends 99, 98, 6, 38; the same number with a new high part
         6 and 38; only a new low part 38; an unchanged value nothing. delayMs > 0 makes the
         messages due that many milliseconds from now (buffer rate samplesPerSecond);
-        otherwise they are due now. Delayed groups go out in due order and in full, and an
-        undelayed send made while one waits goes out at once in full, so every value lands
-        on its own parameter whatever the mix. Nothing happens (and the cache stays) while
-        the output is closed. Message thread and audio thread.
+        otherwise they are due now, or with a program still waiting in the output, as it
+        falls due. Delayed groups go out in due order and in full, and an undelayed send
+        made while one waits goes out at once in full, so every value lands on its own
+        parameter whatever the mix. Nothing happens (and the cache stays) while the output
+        is closed. Message thread and audio thread.
     */
     void sendNrpnCached (int channel, int nrpn, int value, int delayMs, double samplesPerSecond);
 
-    /** Forgets what the synthesizer's NRPN registers hold: the next cached send is full. */
+    /** Forgets what the synthesizer's NRPN registers and values hold: the next cached send
+        is full. Any thread; allocates nothing and holds the send lock only for the moment.
+    */
     void resetNrpnCache() noexcept;
 
     struct NrpnCacheState
@@ -149,6 +159,7 @@ private:
     void closeEntryPort (bool isInput, MidiDeviceListEntry& entry);
     void updateSelection (bool isInput);
     static bool touchesNrpnRegisters (const juce::MidiBuffer& buffer) noexcept;
+    static bool givesAnotherProgram (const juce::MidiBuffer& buffer) noexcept;
 
     std::shared_ptr<PortDriver> driver;
 
@@ -162,6 +173,7 @@ private:
 
     int lastNrpnNumber = -1, lastNrpnMsb = 0, lastNrpnLsb = 0;
     double lastNrpnDueMs = 0.0;
+    double lastProgramDueMs = 0.0;   // when the last block that gave another program falls due
 
     juce::MidiBuffer scratch;   // one-message sends; used under sendLock
 

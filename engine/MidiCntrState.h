@@ -449,6 +449,11 @@ private:
     void openSavedPort (bool isInput);
     void applyNrpn();
 
+    /** Empties the NRPN send cache when a program or edit buffer from the synthesizer
+        shows that it plays another program. MIDI input thread.
+    */
+    void forgetSentValues();
+
     /** Requests a program for the bank receive and remembers the request. */
     void requestBankProgram (int bank, int program);
     void sendProgramRequest (int bank, int program);

@@ -87,6 +87,7 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
             case 0xc0:
                 synthProgram = raw[1] & 0x7f;
                 forwardIncoming (message);
+                forgetSentValues();
                 selectProgram (synthBank.load(), synthProgram.load(), false, false);
                 return;
 
@@ -172,6 +173,14 @@ void MidiCntrState::applyNrpn()
             postEvent (EventType::globalChanged, 0, 0, byteIndex);
         }
     }
+}
+
+void MidiCntrState::forgetSentValues()
+{
+    // The synthesizer plays another program: a value the cache remembers sending may no
+    // longer be the one it holds.
+    if (midiPorts != nullptr)
+        midiPorts->resetNrpnCache();
 }
 
 void MidiCntrState::collectSysex (const juce::MidiMessage& message)
@@ -344,6 +353,8 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
 
     if (! isProgramDump)
     {
+        forgetSentValues();
+
         {
             const juce::ScopedLock sl (bankLock);
 
@@ -400,6 +411,7 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
 
     synthBank = bank;
     synthProgram = program;
+    forgetSentValues();
 
     {
         const juce::ScopedLock sl (bankLock);

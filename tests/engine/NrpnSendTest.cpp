@@ -175,6 +175,29 @@ TEST_F (NrpnSendTest, SendsMadeWhileADelayedGroupWaitsGoAtOnceAndInFull)
     EXPECT_EQ (cache.lastNrpnLsb, 100);
 }
 
+TEST_F (NrpnSendTest, AProgramChangeLandsAfterTheValuesSentBeforeItAndBeforeThoseSentAfterIt)
+{
+    // Host automation queues NRPN 20 = 161 for later; a program is selected meanwhile and
+    // the same value is sent again at once. The new program must not overtake the queued
+    // value, nor the value sent after it the new program.
+    const std::vector<Bytes> group { { 0xb0, 99, 0 }, { 0xb0, 98, 20 }, { 0xb0, 6, 1 }, { 0xb0, 38, 33 } };
+
+    engine->sendNrpnCached (20, 161, 200, 44100.0);
+    engine->selectProgram (1, 5, true, false);
+    engine->sendNrpnCached (20, 161, 0, 0.0);
+
+    std::vector<Bytes> wire;
+
+    for (const auto& sent : driver->takeDueMessages (toSynth, juce::Time::getMillisecondCounterHiRes() + 100000.0))
+        wire.push_back (bytesOf (sent.message));
+
+    std::vector<Bytes> expected { { 0xb0, 32, 1 } };
+    expected.insert (expected.end(), group.begin(), group.end());
+    expected.push_back ({ 0xc0, 5 });
+    expected.insert (expected.end(), group.begin(), group.end());
+    EXPECT_EQ (wire, expected);
+}
+
 TEST_F (NrpnSendTest, SelectingAProgramLoadsItAndSendsBankAndProgram)
 {
     engine->selectProgram (1, 5, true, true);

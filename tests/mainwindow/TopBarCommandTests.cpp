@@ -316,3 +316,40 @@ TEST_F (TopBarCommandTest, SaveThatCannotWriteSaysSoAndKeepsTheOldFile)
     EXPECT_EQ (messages.size(), 1);
     EXPECT_EQ (blocked.loadFileAsString(), "keep me");
 }
+
+TEST_F (TopBarCommandTest, AKnobTurnedBackToTheValueItSentBeforeASendReachesTheSynthesizer)
+{
+    // The synthesizer takes the sent program whole, so the value the knob sent before it
+    // is gone there: turning the knob back to that value must send it again.
+    constexpr int byte = 20;
+    openEditor();
+    settle();
+    const auto nrpn = engine().paramInfo.getNrpnNumber (byte);
+    auto& knob = control (byte);
+    const auto start = knob.value;
+    ASSERT_LE (start + 2, knob.maximum);
+
+    auto turn = [&] (float deltaY)
+    {
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = deltaY;
+        knob.mouseWheelMove (EditorTest::makeMouseEvent (knob, { 5, 5 }), wheel);
+        settle();
+    };
+
+    turn (1.0f);
+    ASSERT_EQ (appliedValues (nrpn), (std::vector<int> { start + 1 }));
+
+    fromFile[(size_t) byte] = (juce::uint8) (start + 2);
+    engine().storeProgram (false, 0, 0, fromFile.data(), 256);
+    chooseInMenus (1);
+    clickTopBar (701);
+    settle();
+    ASSERT_EQ (synth->getEditBuffer(), fromFile);
+    ASSERT_TRUE (pumpUntil ([&] { return knob.value == start + 2; }));
+
+    turn (-1.0f);
+    EXPECT_EQ (appliedValues (nrpn), (std::vector<int> { start + 1, start + 1 }));
+    EXPECT_EQ (editBuffer()[(size_t) byte], start + 1);
+    EXPECT_TRUE (pumpUntil ([&] { return knob.value == start + 1; }));
+}

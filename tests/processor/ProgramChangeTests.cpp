@@ -1,0 +1,208 @@
+#include "ProcessorTestHelpers.h"
+
+#include "engine/processor/HostParameters.h"
+#include "model/ProgramRecord.h"
+#include "sim/SimulatedSynth.h"
+
+#include <functional>
+#include <thread>
+
+using namespace ProcessorTest;
+
+namespace
+{
+/** Bank B, program 6 holds its own value of the filter frequency, in the engine's mirror
+    and on the simulated synthesizer; the tests send another value, select that program by
+    one road or another and send the first value again.
+*/
+class ProgramChangeTest : public Fixture
+{
+protected:
+    static constexpr int byte = 20;            // filter frequency
+    static constexpr int sentValue = 161;
+    static constexpr int programValue = 10;
+    static constexpr int bank = 1, slot = 5;
+
+    void setUpSynth()
+    {
+        synth = std::make_unique<SimulatedSynth> (*driver);
+        synth->setNrpnTargets (nrpnTargets (engine().paramInfo));
+        ASSERT_TRUE (nrpnReachesItsByte (engine().paramInfo, byte));
+
+        auto bytes = engine().getProgramCopy (bank, slot);
+        bytes.set (byte, (juce::uint8) programValue);
+        engine().storeProgram (true, bank, slot, bytes.getRawDataPointer(), bytes.size());
+        engine().eventList.takeAll();
+
+        std::copy (bytes.begin(), bytes.end(), program.begin());
+        synth->setProgram (bank, slot, program);
+    }
+
+    int divisor()   { return HostParameters::getDivisor (engine().paramInfo, byte); }
+
+    /** Runs f on a thread of its own, as the host's audio thread, and waits for i */
+    static void onAudioThread (const std::function<void()>& f)
+    {
+        std::thread audioThread (f);
+        audioThread.join();
+    }
+
+    void hostSetsOnAudioThread (int index, int value)
+    {
+        const auto normalised = HostParameters::toNormalised (value, HostParameters::getDivisor (engine().paramInfo, index));
+        onAudioThread ([&] { hostSets (index, normalised); });
+    }
+
+    /** Real time resumes after an offline render in which f ran. */
+    void renderOffline (const std::function<void()>& f)
+    {
+        processor->setNonRealtime (true);
+        onAudioThread ([&] { f(); runBlock (512); });
+        processor->setNonRealtime (false);
+        onAudioThread ([&] { runBlock (512); });
+    }
+
+    /** Everything queued is handled, and everything sent has arrived (both ways). */
+    void settle()
+    {
+        // The synthesizer's messages first, then what the processor queued, then what that sent.
+        for (int round = 0; round < 2; ++round)
+        {
+            ASSERT_TRUE (synth->waitUntilIdle());
+            processor->deliverAudioThreadEvents();
+            processor->takeParameterChanges();
+        }
+
+        ASSERT_TRUE (synth->waitUntilIdle());
+    }
+
+    int synthHolds()   { return (int) synth->getEditBuffer()[(size_t) byte]; }
+
+    std::unique_ptr<SimulatedSynth> synth;
+    SimulatedSynth::Record program {};
+};
+
+//==============================================================================
+TEST_F (ProgramChangeTest, AValueSentBeforeAProgramChangeIsSentAgainAfterIt)
+{
+    struct Sender { const char* name; std::function<void (int)> send; };
+    struct Road { const char* name; std::function<void()> prepare, select; };
+
+    const Sender senders[] = {
+        { "the editor's knob", [this] (int value) { processor->setParameterFromEditor (byte, value, true, true); } },
+        { "host automation", [this] (int value) { hostSetsOnAudioThread (byte, value); } },
+        { "a bounce that held it back", [this] (int value)
+          {
+              renderOffline ([this, value] { hostSets (byte, HostParameters::toNormalised (value, divisor())); });
+          } },
+    };
+
+    const auto nothing = [] {};
+
+    const Road roads[] = {
+        { "the host's PROGRAM", nothing, [this]
+          {
+              hostSetsOnAudioThread (HostParameterIndex::bank, bank);
+              hostSetsOnAudioThread (HostParameterIndex::program, slot);
+          } },
+        { "a program change from the host", nothing, [this]
+          {
+              hostSetsOnAudioThread (HostParameterIndex::bank, bank);
+              juce::MidiBuffer midi;
+              midi.addEvent (juce::MidiMessage::programChange (1, slot), 0);
+              onAudioThread ([&] { runBlock (512, midi); });
+          } },
+        { "a bank select from the host",
+          [this] { hostSetsOnAudioThread (HostParameterIndex::program, slot); },
+          [this]
+          {
+              juce::MidiBuffer midi;
+              midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, bank), 0);
+              onAudioThread ([&] { runBlock (512, midi); });
+          } },
+        { "the editor's program choice", nothing, [this] { engine().selectProgram (bank, slot, true, true); } },
+        { "a selection held back by a bounce", nothing, [this]
+          {
+              renderOffline ([this]
+              {
+                  hostSets (HostParameterIndex::bank, 0.5f);
+                  hostSets (HostParameterIndex::program, HostParameters::toNormalised (slot, 127));
+              });
+          } },
+        { "a program change from the synthesizer", nothing, [this] { synth->changeProgram (bank, slot); } },
+        { "a program dump from the synthesizer", nothing, [this]
+          {
+              synth->setEditBuffer (program);
+              synth->sendProgramDump (bank, slot);
+          } },
+        { "an edit-buffer dump from the synthesizer", nothing, [this]
+          {
+              synth->setEditBuffer (program);
+              synth->sendEditBufferDump();
+          } },
+        { "an edit-buffer dump sent to the synthesizer", nothing, [this]
+          {
+              // As the editor's Send does: the program into the edit buffer, then its dump.
+              engine().storeProgram (false, 0, 0, program.data(), (int) program.size());
+              const auto dump = ProgramRecord::createEditBufferDump (engine().getEditBufferCopy().getRawDataPointer());
+              engine().getPorts().sendSysex (dump.getData(), (int) dump.getSize());
+          } },
+    };
+
+    for (const auto& sender : senders)
+    {
+        for (const auto& road : roads)
+        {
+            SCOPED_TRACE (juce::String ("a value sent by ") + sender.name + ", then " + road.name);
+            synth.reset();
+            createProcessor (false);
+            setUpSynth();
+            road.prepare();
+            settle();
+
+            sender.send (sentValue);
+            settle();
+            ASSERT_EQ (synthHolds(), sentValue);
+
+            road.select();
+            settle();
+            ASSERT_EQ (editBufferByte (byte), programValue);
+            ASSERT_EQ (synthHolds(), programValue);
+
+            sender.send (sentValue);
+            settle();
+            EXPECT_EQ (editBufferByte (byte), sentValue);
+            EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (sentValue, divisor()));
+            EXPECT_EQ (synthHolds(), sentValue);
+        }
+    }
+}
+
+TEST_F (ProgramChangeTest, WithTheMidiDelayAProgramChosenWhileAutomationWaitsIsNotOvertakenEitherWay)
+{
+    engine().delayMode = 402;
+    prepare (96000.0, 512);
+    ASSERT_EQ (processor->getMidiDelayMs(), 31);
+    setUpSynth();
+
+    // The automated value waits in the output when the program is chosen: the program
+    // comes after it, so the synthesizer plays the program as the editor shows it.
+    hostSetsOnAudioThread (byte, sentValue);
+    engine().selectProgram (bank, slot, true, true);
+    settle();
+
+    EXPECT_EQ (editBufferByte (byte), programValue);
+    EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (programValue, divisor()));
+    EXPECT_EQ (synthHolds(), programValue);
+
+    // A knob turned while the program waits lands on the program, not ahead of it.
+    hostSetsOnAudioThread (byte, programValue + 1);
+    engine().selectProgram (bank, slot, true, true);
+    processor->setParameterFromEditor (byte, sentValue, true, true);
+    settle();
+
+    EXPECT_EQ (editBufferByte (byte), sentValue);
+    EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (sentValue, divisor()));
+    EXPECT_EQ (synthHolds(), sentValue);
+}
+} // namespace
