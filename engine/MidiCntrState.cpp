@@ -237,6 +237,18 @@ bool MidiCntrState::isTransmittingBank() const noexcept
     return bankTransmitter != nullptr && bankTransmitter->isRunning();
 }
 
+void MidiCntrState::setEditBufferReplacedCallback (std::function<void()> callback)
+{
+    const juce::ScopedLock sl (bankLock);
+    editBufferReplaced = std::move (callback);
+}
+
+void MidiCntrState::editBufferReplacedLocked()
+{
+    if (editBufferReplaced != nullptr)
+        editBufferReplaced();
+}
+
 Bank_Program* MidiCntrState::getBank (int bank) const noexcept
 {
     return juce::isPositiveAndBelow (bank, banks.size()) ? banks.getUnchecked (bank) : nullptr;
@@ -385,6 +397,7 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool pu
             mirror != nullptr && presetBank != nullptr && juce::isPositiveAndBelow (program, ProgramRecord::numSlots))
         {
             presetBank->loadEditBufferFrom (*mirror, program);
+            editBufferReplacedLocked();
             loaded = true;
         }
     }

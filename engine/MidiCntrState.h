@@ -98,6 +98,15 @@ public:
     */
     juce::CriticalSection& getBankLock() const noexcept   { return bankLock; }
 
+    /** Called each time the engine puts a whole program into the edit buffer (a program
+        selected, received from the synthesizer or stored there, the current preset loaded),
+        under the bank lock, once the program is in place: the processor drops there the
+        edits still waiting for the lock, which the program replaces. It runs on the thread
+        that loads (message or MIDI input thread) and must neither allocate nor wait. Null
+        for none. Any thread; takes the bank lock.
+    */
+    void setEditBufferReplacedCallback (std::function<void()> callback);
+
     /** A copy of the edit buffer's 256 bytes (zeros when there is no preset bank). Any thread. */
     juce::Array<juce::uint8> getEditBufferCopy() const;
 
@@ -496,6 +505,10 @@ private:
     mutable juce::CriticalSection bankLock;
     juce::OwnedArray<Bank_Program> banks;
     std::unique_ptr<Bank_Program> presetBank;
+    std::function<void()> editBufferReplaced;   // under bankLock
+
+    /** Tells the processor that a whole program replaced the edit buffer. Under bankLock. */
+    void editBufferReplacedLocked();
 
     // Reads the banks, so it goes before them.
     std::unique_ptr<BankTransmitter> bankTransmitter;

@@ -359,7 +359,10 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
             const juce::ScopedLock sl (bankLock);
 
             if (presetBank != nullptr)
+            {
                 presetBank->setEditBuffer (recordBytes);
+                editBufferReplacedLocked();
+            }
         }
 
         postEvent (EventType::editBufferReloaded, 0, 0, 0);
@@ -424,7 +427,10 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
         const juce::ScopedLock sl (bankLock);
 
         if (presetBank != nullptr)
+        {
             presetBank->setEditBuffer (recordBytes);
+            editBufferReplacedLocked();
+        }
     }
 
     postEvent (EventType::editBufferReloaded, 0, 0, 0);
@@ -444,7 +450,10 @@ void MidiCntrState::loadCurrentProgram()
         const juce::ScopedLock sl (bankLock);
 
         if (presetBank != nullptr && juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
+        {
             presetBank->loadEditBufferFrom (*presetBank, index);
+            editBufferReplacedLocked();
+        }
     }
 
     postEvent (EventType::editBufferReloaded, 0, 0, 0);
@@ -475,7 +484,10 @@ void MidiCntrState::storeProgram (bool toBank, int bank, int program, const juce
         const juce::ScopedLock sl (bankLock);
 
         if (presetBank != nullptr)
+        {
             presetBank->setEditBuffer (bytes);
+            editBufferReplacedLocked();
+        }
     }
 
     postEvent (EventType::editBufferReloaded, 0, 0, 0);

@@ -171,15 +171,7 @@ void BankComp::handleListEvent()
             // Loaded data only: the editor shows the mirror's program, the synthesizer
             // and the current slot stay as they are.
             const auto bytes = engine.getProgramCopy (bank, slot);
-
-            {
-                const juce::ScopedLock sl (engine.getBankLock());
-
-                if (auto* presetBank = engine.getPresetBank())
-                    presetBank->setEditBuffer (bytes);
-            }
-
-            engine.postEvent (EventType::editBufferReloaded, 0, 0, 0);
+            engine.storeProgram (false, bank, slot, bytes.getRawDataPointer(), bytes.size());
             break;
         }
 

@@ -65,6 +65,12 @@ void EditBufferEdits::discardWaiting() noexcept
     waiting = false;
 }
 
+void EditBufferEdits::programLoaded() noexcept
+{
+    discardWaiting();
+    refreshCopy();
+}
+
 void EditBufferEdits::wait (juce::uint32 edit) noexcept
 {
     const juce::SpinLock::ScopedLockType sl (waitingLock);

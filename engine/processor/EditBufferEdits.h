@@ -63,6 +63,12 @@ public:
     */
     void discardWaiting() noexcept;
 
+    /** The engine has just put a whole program into the edit buffer: every waiting edit was
+        made before it and is dropped, and the copy follows the program. Under the bank lock;
+        any thread.
+    */
+    void programLoaded() noexcept;
+
     /** The copy := the edit buffer, with the waiting byte edits on top. Under the bank lock. */
     void refreshCopy() noexcept;
 

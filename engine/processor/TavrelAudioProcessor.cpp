@@ -136,6 +136,17 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
     auto presetBank = std::make_unique<Bank_Program> ("Program Bank");
     presetBank->initialiseWithDefaultPrograms();
 
+    // A program the engine loads (the editor's choice, the synthesizer's) replaces the
+    // edits still waiting for the bank lock, as the processor's own loads do. Their events,
+    // still queued, would show them again: the editor reloads the program after them.
+    engine.setEditBufferReplacedCallback ([this]
+    {
+        editBufferEdits.programLoaded();
+
+        if (audioThreadEvents.size() > 0)
+            queueEvent (EventType::editBufferReloaded, 0, 0, 0);
+    });
+
     // From here on the engine handles incoming MIDI.
     engine.setPresetBank (std::move (presetBank));
 
@@ -157,6 +168,7 @@ TavrelAudioProcessor::~TavrelAudioProcessor()
     // any member goes.
     audioEventDrain.detach();
     engine.getPorts().closeInput();
+    engine.setEditBufferReplacedCallback (nullptr);
 
     hostReporter.endAllGestures();
 }

@@ -1,5 +1,8 @@
 #include "BankTestHelpers.h"
 
+#include <atomic>
+#include <thread>
+
 
 using namespace BankTest;
 
@@ -157,6 +160,64 @@ TEST_F (BankPageTest, RowClickCallsTheProgramUpOrOnlyLoadsItWithUseLoadedData)
             EXPECT_EQ (std::make_pair (engine().synthBank.load(), engine().synthProgram.load()), std::make_pair (1, 3));
         }
     }
+}
+
+TEST_F (BankPageTest, AProgramCalledUpWhileAnAutomatedValueWaitsForTheBankLockReplacesIt)
+{
+    // Host automation sets the filter frequency while another thread holds the bank lock,
+    // so the value waits; then the user calls a program up. The editor, the host and the
+    // synthesizer all end with the program's value.
+    constexpr int byte = 20, bank = 1, slot = 3;
+    const auto maximum = engine().paramInfo.getMaximum (byte);
+    const auto program = mirror (bank, slot);
+    const auto programValue = (int) program[byte];
+    const auto waitingValue = (programValue + maximum / 2) % (maximum + 1);
+
+    std::vector<int> byteOfNrpn;
+
+    for (int number = 0; number < ParamInfoTable::numNrpns; ++number)
+        byteOfNrpn.push_back (engine().paramInfo.getProgramByteForNrpn (number));
+
+    synth->setNrpnTargets (byteOfNrpn);
+    SimulatedSynth::Record record {};
+    std::copy (program.begin(), program.end(), record.begin());
+    synth->setProgram (bank, slot, record);
+
+    {
+        std::atomic<bool> taken { false }, released { false };
+        std::thread holder ([&]
+        {
+            const juce::ScopedLock sl (engine().getBankLock());
+            taken = true;
+
+            while (! released.load())
+                juce::Thread::sleep (1);
+        });
+
+        while (! taken.load())
+            juce::Thread::sleep (1);
+
+        std::thread audioThread ([&] { processor->getParameters()[byte]->setValue ((float) waitingValue / (float) maximum); });
+        audioThread.join();
+        released = true;
+        holder.join();
+    }
+
+    ASSERT_TRUE (synth->waitUntilIdle());
+    ASSERT_EQ ((int) synth->getEditBuffer()[byte], waitingValue);
+
+    // The click's change message is delivered at once: nothing else runs in between.
+    auto& list = page->programList;
+    list.fillList (0, bank);
+    list.mouseDown (makeMouseEvent (list, { 80, slot * list.rowHeight + 5 }));
+    list.dispatchPendingMessages();
+    settle();
+    pump (100);
+
+    EXPECT_EQ (editBuffer(), program);
+    EXPECT_FLOAT_EQ (processor->getParameters()[byte]->getValue(), (float) programValue / (float) maximum);
+    EXPECT_EQ ((int) synth->getEditBuffer()[byte], programValue);
+    EXPECT_EQ (main->getEditorPanel().getControl (byte)->value, programValue);
 }
 
 TEST_F (BankPageTest, UseLoadedDataFollowsTheSwitchEvenWhenChangesCoalesce)

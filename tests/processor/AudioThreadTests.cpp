@@ -2,6 +2,7 @@
 #include "ProcessorTestHelpers.h"
 #include "engine/processor/HostParameters.h"
 #include "engine/processor/HostStateBlocks.h"
+#include "model/ProgramRecord.h"
 #include "sim/SimulatedSynth.h"
 
 #include <atomic>
@@ -562,6 +563,118 @@ TEST_F (AudioThreadTest, AStateRestoredWhileEditsWaitKeepsItsValues)
         processor->deliverAudioThreadEvents();
         EXPECT_EQ (editBufferByte (byte), 24);
         EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (24, divisor));
+    }
+}
+
+TEST_F (AudioThreadTest, AProgramLoadedThroughTheEngineSupersedesTheEditsWaitingBeforeIt)
+{
+    // Bank B, program 6 holds 5 for the byte; an automation step sets 126 while another
+    // thread holds the bank lock, so the edit waits; then a program is loaded.
+    constexpr int byte = 20, waitingValue = 126, programValue = 5, laterValue = 77;
+    constexpr int bank = 1, slot = 5;
+
+    std::unique_ptr<SimulatedSynth> synth;
+    SimulatedSynth::Record program {};
+
+    const struct { const char* name; std::function<void()> load; } roads[] = {
+        { "the editor's program choice", [&] { engine().selectProgram (bank, slot, true, true); } },
+        { "a program change from the synthesizer", [&] { synth->changeProgram (bank, slot); } },
+        { "a program dump from the synthesizer", [&]
+          {
+              synth->setEditBuffer (program);
+              synth->sendProgramDump (bank, slot);
+          } },
+        { "an edit-buffer dump from the synthesizer", [&]
+          {
+              synth->setEditBuffer (program);
+              synth->sendEditBufferDump();
+          } },
+        { "a program stored in the edit buffer and sent", [&]
+          {
+              engine().storeProgram (false, 0, 0, program.data(), (int) program.size());
+              const auto dump = ProgramRecord::createEditBufferDump (engine().getEditBufferCopy().getRawDataPointer());
+              engine().getPorts().sendSysex (dump.getData(), (int) dump.getSize());
+          } },
+    };
+
+    auto settle = [&]
+    {
+        // What the synthesizer sends is handled before the waiting edits are applied.
+        for (int round = 0; round < 2; ++round)
+        {
+            ASSERT_TRUE (synth->waitUntilIdle());
+            processor->deliverAudioThreadEvents();
+            processor->takeParameterChanges();
+        }
+
+        ASSERT_TRUE (synth->waitUntilIdle());
+    };
+
+    // What the editor shows of the byte after the events so far: the value of the last
+    // event 23 for it, or the edit buffer's when an event 33 came after that.
+    auto editorShows = [&]
+    {
+        int shown = -1;
+
+        for (auto word : takeEvents())
+        {
+            if (CntrEventWord::getType (word) == EventType::editBufferReloaded)
+                shown = editBufferByte (byte);
+            else if (CntrEventWord::getType (word) == EventType::programByteChanged && CntrEventWord::getFirst (word) == byte)
+                shown = CntrEventWord::getSecond (word);
+        }
+
+        return shown;
+    };
+
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE (road.name);
+        synth.reset();
+        createProcessor (false);
+        synth = std::make_unique<SimulatedSynth> (*driver);
+        const auto& table = engine().paramInfo;
+        synth->setNrpnTargets (nrpnTargets (table));
+        ASSERT_TRUE (nrpnReachesItsByte (table, byte));
+        const auto divisor = HostParameters::getDivisor (table, byte);
+
+        auto bytes = engine().getProgramCopy (bank, slot);
+        bytes.set (byte, (juce::uint8) programValue);
+        engine().storeProgram (true, bank, slot, bytes.getRawDataPointer(), bytes.size());
+        std::copy (bytes.begin(), bytes.end(), program.begin());
+        synth->setProgram (bank, slot, program);
+
+        auto automateWhileTheLockIsTaken = [&] (int value)
+        {
+            BankLockHolder holder (engine());
+            std::thread audioThread ([&] { hostSets (byte, HostParameters::toNormalised (value, divisor)); });
+            audioThread.join();
+        };
+
+        automateWhileTheLockIsTaken (waitingValue);
+        ASSERT_TRUE (synth->waitUntilIdle());
+        ASSERT_EQ ((int) synth->getEditBuffer()[(size_t) byte], waitingValue);
+
+        road.load();
+        settle();
+
+        EXPECT_EQ (editBufferByte (byte), programValue);
+        EXPECT_EQ (editorShows(), programValue);
+        EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (programValue, divisor));
+        EXPECT_EQ ((int) synth->getEditBuffer()[(size_t) byte], programValue);
+
+        const auto told = hostListener.getChanges();
+        const auto lastTold = std::find_if (told.rbegin(), told.rend(), [] (auto& change) { return change.first == byte; });
+        EXPECT_FLOAT_EQ (lastTold != told.rend() ? lastTold->second : -1.0f, HostParameters::toNormalised (programValue, divisor))
+            << "the last value the host was told";
+
+        // An edit made after the load waits as well, and is kept.
+        automateWhileTheLockIsTaken (laterValue);
+        settle();
+        EXPECT_EQ (editBufferByte (byte), laterValue);
+        EXPECT_EQ (editorShows(), laterValue);
+        EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (laterValue, divisor));
+        EXPECT_EQ ((int) synth->getEditBuffer()[(size_t) byte], laterValue);
     }
 }
 
