@@ -102,16 +102,17 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
 
     controllerValues[(size_t) HostParameterIndex::volume] = 100;
 
+    // Where the synthesizer's and the editor's wheels rest; nothing is sent for it.
+    controllerValues[(size_t) HostParameterIndex::pitchBend] = pitchBendCentre;
+
     {
-        // Each parameter's default: the default program's byte, the centre for pitch bend,
-        // or the start value.
+        // Each parameter's default: the default program's byte, or the start value.
         const SYN_Program defaultProgram;
 
         for (int index = 0; index < HostParameters::numParameters; ++index)
         {
             const auto start = index < HostParameters::numProgramBytes ? (int) defaultProgram.programData[index]
-                             : index == HostParameterIndex::pitchBend ? pitchBendCentre
-                                                                      : controllerValues[(size_t) index].load();
+                                                                       : controllerValues[(size_t) index].load();
             const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
             addParameter (new HostParameter (*this, index, HostParameters::toNormalised (start, divisor)));
         }

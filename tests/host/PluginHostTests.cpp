@@ -211,7 +211,7 @@ TEST_P (PluginHostTest, ParametersHaveIndexIdsNamesAndTexts)
         { 312, "CC# 127",      "0" },
         { 313, "AT# 0",        "0" },
         { 440, "AT# 127",      "0" },
-        { 441, "PITCHBEND",    "0" },
+        { 441, "PITCHBEND",    "8192" },
         { 442, "CHANNELPRESS", "0" },
     };
 

@@ -283,6 +283,12 @@ TEST_F (KeyboardDrawerTest, DrawerRescalesWithTheWindowAndStaysInFront)
     EXPECT_GT (main->getIndexOfChildComponent (&drawer()), main->getIndexOfChildComponent (main->getSequencerPage()));
 }
 
+TEST_F (KeyboardDrawerTest, ThePitchWheelAndTheHostsPitchBendStartAtTheCentre)
+{
+    EXPECT_EQ ((int) drawer().getPitchWheel().value, 64);
+    EXPECT_EQ (processor->getControllerValue (HostParameterIndex::pitchBend), 64 * 128);
+}
+
 TEST_F (KeyboardDrawerTest, WheelsSendBendAndModulationAndShowTheSynthesizers)
 {
     auto& mod = drawer().getModWheel();

@@ -75,13 +75,50 @@ TEST_F (HostParameterTest, FreshValuesAndTexts)
     EXPECT_EQ (hostText (192), "100");
     EXPECT_NEAR (hostReads (192), 100.0f / 127.0f, 1.0e-6f);
     EXPECT_EQ (hostText (217), "A");
-    EXPECT_EQ (hostText (441), "0");
+    EXPECT_EQ (hostText (441), "8192");
     EXPECT_EQ (hostText (443), "");
     EXPECT_EQ (hostReads (-1), 0.0f);
     EXPECT_EQ (hostReads (443), 0.0f);
 
     for (int i = 0; i < 184; ++i)
         EXPECT_EQ (hostText (i), ParDes::getValueText (engine().paramInfo.getDisplayCode (i), editBufferByte (i))) << i;
+}
+
+TEST_F (HostParameterTest, PitchBendStartsAtTheCentreAndAStateSavedFullyDownStaysSo)
+{
+    using HostParameterIndex::pitchBend;
+
+    for (const bool controllerBuild : { false, true })
+    {
+        SCOPED_TRACE (controllerBuild ? "controller build" : "instrument build");
+        createProcessor (controllerBuild);
+
+        // Where the wheels rest, at the parameter's default, and nothing sent for it.
+        EXPECT_TRUE (driver->getSentMessages().empty());
+        EXPECT_EQ (processor->getControllerValue (pitchBend), 8192);
+        EXPECT_EQ (hostText (pitchBend), "8192");
+        EXPECT_FLOAT_EQ (hostReads (pitchBend), 8192.0f / 16383.0f);
+        EXPECT_FLOAT_EQ (hostReads (pitchBend), hostParameter (pitchBend)->getDefaultValue());
+
+        juce::MemoryBlock fresh, fullyDown;
+        processor->getStateInformation (fresh);
+        hostSets (pitchBend, 0.0f);
+        processor->getStateInformation (fullyDown);
+
+        for (const auto& [state, expected] : { std::pair { &fresh, 8192 }, std::pair { &fullyDown, 0 } })
+        {
+            auto reopenedDriver = std::make_shared<FakePortDriver>();
+            reopenedDriver->addDevice (false, toSynth);
+            TavrelAudioProcessor reopened (controllerBuild, reopenedDriver, 0);
+            reopened.getEngine().getPorts().updateDeviceList (false);
+            reopened.getEngine().openPort (false, 0);
+
+            reopened.setStateInformation (state->getData(), (int) state->getSize());
+            EXPECT_EQ (reopened.getControllerValue (pitchBend), expected);
+            EXPECT_EQ (reopened.getHostValueText (pitchBend), juce::String (expected));
+            EXPECT_TRUE (reopenedDriver->getSentMessages().empty());
+        }
+    }
 }
 
 TEST_F (HostParameterTest, ProgramTextNamesTheBankSlot)
@@ -360,7 +397,7 @@ TEST_F (HostParameterTest, ControllerParametersSendTheirMessages)
     const Case table[] = {
         { 192, 64.0f / 127.0f,   { 0xb0, 7, 64 },      0 },
         { 186, 90.0f / 127.0f,   { 0xb0, 1, 90 },      CntrEventWord::make (EventType::controller, 1, 1, 90) },
-        { 441, 8192.0f / 16383.0f, { 0xe0, 0, 64 },    CntrEventWord::make (EventType::pitchBend, 1, 0, 64) },
+        { 441, 4096.0f / 16383.0f, { 0xe0, 0, 32 },    CntrEventWord::make (EventType::pitchBend, 1, 0, 32) },
         { 441, 1.0f,             { 0xe0, 127, 127 },   CntrEventWord::make (EventType::pitchBend, 1, 0, 127) },
         { 313 + 60, 1.0f,        { 0xa0, 60, 127 },    0 },
         { 442, 33.0f / 127.0f,   { 0xd0, 33 },         0 },
