@@ -7,16 +7,16 @@ set (TAVREL_FUZZ_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz")
 set (TAVREL_FUZZ_CI_RUNS 500 CACHE STRING "Mutations each fuzz target runs under ctest")
 
 file (GLOB TAVREL_FUZZ_TARGET_SOURCES CONFIGURE_DEPENDS "${TAVREL_FUZZ_DIR}/*Fuzzer.cpp")
-file (GLOB TAVREL_FUZZ_SIM_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/sim/*.cpp")
 
-add_library (tavrel_fuzz_support OBJECT "${TAVREL_FUZZ_DIR}/FuzzSupport.cpp" ${TAVREL_FUZZ_SIM_SOURCES})
+add_library (tavrel_fuzz_support OBJECT "${TAVREL_FUZZ_DIR}/FuzzSupport.cpp")
 target_include_directories (tavrel_fuzz_support PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/tests")
 target_link_libraries (tavrel_fuzz_support PUBLIC tavrel_model tavrel_engine tavrel_ui)
 tavrel_warnings (tavrel_fuzz_support)
 
 # The seed maker writes each target's corpus with the product's own writers.
 add_executable (tavrel_fuzz_seeds "${TAVREL_FUZZ_DIR}/FuzzSeeds.cpp")
-target_link_libraries (tavrel_fuzz_seeds PRIVATE tavrel_fuzz_support tavrel_model tavrel_engine tavrel_ui tavrel_juce)
+target_link_libraries (tavrel_fuzz_seeds PRIVATE
+    tavrel_fuzz_support tavrel_test_sim tavrel_model tavrel_engine tavrel_ui tavrel_juce)
 tavrel_warnings (tavrel_fuzz_seeds)
 
 foreach (source IN LISTS TAVREL_FUZZ_TARGET_SOURCES)
@@ -25,7 +25,8 @@ foreach (source IN LISTS TAVREL_FUZZ_TARGET_SOURCES)
     set (target fuzz_${stem})
 
     add_executable (${target} "${source}")
-    target_link_libraries (${target} PRIVATE tavrel_fuzz_support tavrel_model tavrel_engine tavrel_ui tavrel_juce)
+    target_link_libraries (${target} PRIVATE
+        tavrel_fuzz_support tavrel_test_sim tavrel_model tavrel_engine tavrel_ui tavrel_juce)
     target_link_options (${target} PRIVATE -fsanitize=fuzzer)
     tavrel_warnings (${target})
 

@@ -1,19 +1,19 @@
-# Host tests: JUCE compiled once more with VST3 hosting switched on, and a
-# console test that loads the built bundles as a DAW would.
+# Host tests: a console test that loads the built bundles as a DAW would, through the
+# tests' JUCE, which hosts VST3 plug-ins in a build with the plug-ins.
 
-tavrel_add_juce_library (tavrel_juce_host)
-target_compile_definitions (tavrel_juce_host PUBLIC JUCE_PLUGINHOST_VST3=1)
+if (NOT TAVREL_BUILD_PLUGINS)
+    return()
+endif()
 
 file (GLOB TAVREL_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/host/*.cpp")
 
 if (TAVREL_HOST_TEST_SOURCES)
-    add_executable (tavrel_host_tests ${TAVREL_HOST_TEST_SOURCES}
-                                      "${CMAKE_CURRENT_SOURCE_DIR}/tests/common/BareDisplaySupport.cpp"
-                                      "${CMAKE_CURRENT_SOURCE_DIR}/tests/common/TestMain.cpp")
+    add_executable (tavrel_host_tests ${TAVREL_HOST_TEST_SOURCES})
     target_include_directories (tavrel_host_tests PRIVATE
         "${CMAKE_CURRENT_SOURCE_DIR}/tests"
         "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
-    target_link_libraries (tavrel_host_tests PRIVATE tavrel_juce_host GTest::gtest ${CMAKE_DL_LIBS})
+    target_link_libraries (tavrel_host_tests PRIVATE
+        tavrel_test_main tavrel_test_display tavrel_juce tavrel_juce_hosting_config GTest::gtest ${CMAKE_DL_LIBS})
     target_compile_definitions (tavrel_host_tests PRIVATE
         TAVREL_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
     tavrel_warnings (tavrel_host_tests)
@@ -24,19 +24,17 @@ if (TAVREL_HOST_TEST_SOURCES)
         target_link_libraries (tavrel_host_tests PRIVATE X11::X11)
     endif()
 
-    if (TAVREL_BUILD_PLUGINS)
-        add_dependencies (tavrel_host_tests TavrelInstrument_VST3 TavrelControl_VST3)
-        # The editors are shown as a host shows them: on a virtual display.
-        add_test (NAME tavrel_host_tests
-                  COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:tavrel_host_tests>)
-        set_tests_properties (tavrel_host_tests PROPERTIES LABELS host TIMEOUT 900)
-    endif()
+    add_dependencies (tavrel_host_tests TavrelInstrument_VST3 TavrelControl_VST3)
+    # The editors are shown as a host shows them: on a virtual display.
+    add_test (NAME tavrel_host_tests
+              COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:tavrel_host_tests>)
+    set_tests_properties (tavrel_host_tests PROPERTIES LABELS host TIMEOUT 900)
 endif()
 
 # What each plug-in module exports, read from its dynamic symbol table (Linux).
 find_program (TAVREL_READELF readelf)
 
-if (TAVREL_BUILD_PLUGINS AND TAVREL_READELF AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+if (TAVREL_READELF AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
     foreach (plugin TavrelInstrument TavrelControl)
         add_test (NAME ${plugin}_exports
                   COMMAND ${CMAKE_COMMAND} -DREADELF=${TAVREL_READELF} -DLIBRARY=$<TARGET_FILE:${plugin}_VST3>
