@@ -5,9 +5,10 @@
 
 int main (int argc, char** argv)
 {
-    // Everything that touches the settings folder must land in a throw-away home.
+    // Everything that touches the settings folder must land in a throw-away home, one for
+    // each process: ctest runs test executables side by side.
     auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("tavrel-test-home", {}, false);
+                    .getChildFile ("tavrel-test-home-" + juce::Uuid().toString());
     home.createDirectory();
    #if JUCE_WINDOWS
     _putenv_s ("HOME", home.getFullPathName().toRawUTF8());
