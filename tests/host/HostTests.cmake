@@ -28,7 +28,7 @@ if (TAVREL_HOST_TEST_SOURCES)
     # The editors are shown as a host shows them: on a virtual display.
     add_test (NAME tavrel_host_tests
               COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:tavrel_host_tests>)
-    set_tests_properties (tavrel_host_tests PROPERTIES LABELS host TIMEOUT 900)
+    set_tests_properties (tavrel_host_tests PROPERTIES LABELS host TIMEOUT 900 COST 100)
 endif()
 
 # What each plug-in module exports, read from its dynamic symbol table (Linux).

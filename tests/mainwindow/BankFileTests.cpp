@@ -15,7 +15,7 @@ namespace
         void SetUp() override
         {
             BankFixture::SetUp();
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("bank-files", {}, false);
+            folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("bank-files", {}, false);
             ASSERT_TRUE (folder.createDirectory());
             page = &openBankPage();
 

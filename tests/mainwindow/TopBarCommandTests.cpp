@@ -24,7 +24,7 @@ namespace
         void SetUp() override
         {
             WindowFixture::SetUp();
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tavrel-programs", {});
+            folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("tavrel-programs", {});
             folder.createDirectory();
 
             juce::Random random (77);
