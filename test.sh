@@ -24,6 +24,9 @@ for renders in editor-renders widget-snapshots; do
     fi
 done
 
+# The sanitizer builds keep line tables too: their reports still name each file and line.
+sanitizer_debug=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+
 # Builds those of the given test targets that exist in the build folder.
 build_existing()
 {
@@ -45,14 +48,14 @@ build_existing()
 echo "== Model and engine under AddressSanitizer and UndefinedBehaviorSanitizer, fuzz targets"
 cmake -S . -B build/asan-clang -DCMAKE_BUILD_TYPE=Debug -DTAVREL_BUILD_PLUGINS=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DTAVREL_SANITIZE=address,undefined -DTAVREL_FUZZ=ON
+    -DTAVREL_SANITIZE=address,undefined -DTAVREL_FUZZ=ON "${sanitizer_debug[@]}"
 if build_existing build/asan-clang tavrel_model_tests tavrel_engine_tests tavrel_fuzz_targets; then
     ctest --test-dir build/asan-clang -L "model|engine|fuzz" -j "$jobs" --output-on-failure
 fi
 
 echo "== Engine and processor under ThreadSanitizer"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTAVREL_BUILD_PLUGINS=OFF \
-    -DTAVREL_SANITIZE=thread
+    -DTAVREL_SANITIZE=thread "${sanitizer_debug[@]}"
 if build_existing build/tsan tavrel_engine_tests tavrel_processor_tests; then
     TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
         ctest --test-dir build/tsan -L "engine|processor" -j "$jobs" --output-on-failure
