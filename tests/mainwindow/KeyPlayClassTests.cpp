@@ -267,7 +267,9 @@ TEST_F (KeyPlayTest, NotesUseTheChannelAndThePlayersOwnVelocity)
     for (const auto& m : messages)
     {
         if (m.isNoteOnOrOff())
+        {
             EXPECT_EQ (m.getChannel(), 5);
+        }
 
         if (m.isNoteOn())
             noteOns.push_back ({ m.getNoteNumber(), m.getVelocity() });

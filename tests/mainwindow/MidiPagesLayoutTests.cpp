@@ -116,7 +116,9 @@ TEST_F (MidiPagesLayoutTest, TheMidiSetupFitsEveryWindowWithAndWithoutItsPanels)
             EXPECT_EQ (setup->getTransform().isIdentity(), width >= 975);
 
             if (width >= 1148)
+            {
                 EXPECT_EQ (setup->getBounds(), juce::Rectangle<int> (0, 23, width, heightFor (width)));
+            }
 
             EXPECT_TRUE (mainComp().getLocalBounds().contains (LayoutChecks::boundsInWindow (mainComp(), setup->okButton)));
 

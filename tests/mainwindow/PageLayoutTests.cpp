@@ -353,7 +353,9 @@ TEST_P (PageLayoutTest, WriteDialogAndItsRenameBox)
 
     for (auto* child : others)
         if (child != box)
+        {
             EXPECT_FALSE (child->getBounds().intersects (box->getBounds())) << LayoutChecks::describe (*child);
+        }
 
     render ("write-dialog-rename");
 }

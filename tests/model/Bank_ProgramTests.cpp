@@ -85,7 +85,9 @@ TEST (Bank_Program, ShortBanksReadAsZerosPastTheirEnd)
         EXPECT_EQ (Bytes (copied, ProgramRecord::numBytes), expected) << where;
 
         if (juce::isPositiveAndBelow (c.slot, 128))
+        {
             EXPECT_EQ (ProgramRecord::readRecord (bank.bankData, c.slot * ProgramRecord::numBytes), expected) << where;
+        }
     }
 
     EXPECT_EQ (ProgramRecord::readRecord (markedRecord (3), -1), ProgramRecord::readRecord ({}, 0));

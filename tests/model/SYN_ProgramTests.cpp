@@ -213,7 +213,9 @@ TEST (SYN_Program, EveryMsByteValueInvertsTheBytesOfTheWeightsItHolds)
             EXPECT_EQ (record[7 + bit], expected) << "MS byte " << msByte << ", bit " << bit;
 
             if (bit < 4)
+            {
                 EXPECT_EQ (record[252 + bit], expected) << "MS byte " << msByte << ", last group, bit " << bit;
+            }
         }
 
         EXPECT_EQ (record[0], 0x11);

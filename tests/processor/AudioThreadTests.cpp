@@ -520,7 +520,9 @@ TEST_F (AudioThreadTest, EditsMadeWhileTheBankLockIsTakenAreNeverDropped)
         EXPECT_EQ (editBufferByte (i), expected) << i;
 
         if (nrpnReachesItsByte (table, i))
+        {
             EXPECT_EQ ((int) synthHolds[(size_t) i], expected) << i;
+        }
     }
 
     EXPECT_GT (bytesOfTheSelectedProgram, 0);

@@ -44,7 +44,9 @@ TEST_F (HostParameterTest, NamesFollowTheIndexSpace)
 
     for (int i = 0; i < 184; ++i)
         if (i < 105 || i > 119)
+        {
             EXPECT_EQ (hostName (i), ParDes::getParameterShortName (i)) << i;
+        }
 }
 
 TEST_F (HostParameterTest, NormalisedValuesRoundHalfToEvenAndStayInRange)
@@ -353,13 +355,17 @@ TEST_F (HostParameterTest, AfterAnOfflineRenderTheSynthesizerGetsEachValueTheRen
         if (! c.controllerBuild)
             for (const auto& message : sent)
                 if (message.message.isController() && message.message.getControllerNumber() == 99)
+                {
                     EXPECT_GE (message.dueMs, resumedMs + processor->getMidiDelayMs());
+                }
 
         const auto holds = synth.getEditBuffer();
 
         for (int i = 0; i < numProgramBytes; ++i)
             if (nrpnReachesItsByte (table, i))
+            {
                 EXPECT_EQ ((int) holds[(size_t) i], editBufferByte (i)) << i;
+            }
 
         // A byte once at most; one that came back to its value not at all.
         const auto applied = nrpnApplications (sent);
