@@ -237,16 +237,16 @@ bool MidiCntrState::isTransmittingBank() const noexcept
     return bankTransmitter != nullptr && bankTransmitter->isRunning();
 }
 
-void MidiCntrState::setEditBufferReplacedCallback (std::function<void()> callback)
+void MidiCntrState::setEditBufferReplacedCallback (std::function<void (juce::uint32)> callback)
 {
     const juce::ScopedLock sl (bankLock);
     editBufferReplaced = std::move (callback);
 }
 
-void MidiCntrState::editBufferReplacedLocked()
+void MidiCntrState::editBufferReplacedLocked (juce::uint32 firstEditKept)
 {
     if (editBufferReplaced != nullptr)
-        editBufferReplaced();
+        editBufferReplaced (firstEditKept);
 }
 
 Bank_Program* MidiCntrState::getBank (int bank) const noexcept
@@ -385,8 +385,24 @@ void MidiCntrState::sendNrpn (int nrpn, int value)
 
 void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool pushParams)
 {
+    const ProgramLoad load (*this);
+    selectProgram (bank, program, sendMidi, pushParams, load);
+}
+
+void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool pushParams, const ProgramLoad& load)
+{
     synthBank = bank;
     synthProgram = program;
+
+    // The program goes out first: an edit sent from here on lands on it, and is kept.
+    if (sendMidi)
+    {
+        const int channel = midiChannel.load();
+        midiPorts->sendController (channel, 32, bank);
+
+        if (program <= 127 && midiPorts->isOutputOpen())
+            midiPorts->sendMessageNow (juce::MidiMessage (MIDI_PORTS_Control::makeStatus (0xc0, channel), program & 0x7f));
+    }
 
     bool loaded = false;
 
@@ -397,7 +413,7 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool pu
             mirror != nullptr && presetBank != nullptr && juce::isPositiveAndBelow (program, ProgramRecord::numSlots))
         {
             presetBank->loadEditBufferFrom (*mirror, program);
-            editBufferReplacedLocked();
+            editBufferReplacedLocked (load.number);
             loaded = true;
         }
     }
@@ -409,15 +425,6 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool pu
     {
         pushParameterChange (HostParameterIndex::bank, bank);
         pushParameterChange (HostParameterIndex::program, program);
-    }
-
-    if (sendMidi)
-    {
-        const int channel = midiChannel.load();
-        midiPorts->sendController (channel, 32, bank);
-
-        if (program <= 127 && midiPorts->isOutputOpen())
-            midiPorts->sendMessageNow (juce::MidiMessage (MIDI_PORTS_Control::makeStatus (0xc0, channel), program & 0x7f));
     }
 }
 

@@ -101,11 +101,39 @@ public:
     /** Called each time the engine puts a whole program into the edit buffer (a program
         selected, received from the synthesizer or stored there, the current preset loaded),
         under the bank lock, once the program is in place: the processor drops there the
-        edits still waiting for the lock, which the program replaces. It runs on the thread
-        that loads (message or MIDI input thread) and must neither allocate nor wait. Null
-        for none. Any thread; takes the bank lock.
+        edits the program replaces and keeps those the synthesizer took on top of it, the
+        edits of load number firstEditKept onwards (see ProgramLoad; noEditKept for a program
+        the synthesizer is sent after it, or not at all). It runs on the thread that loads
+        (message or MIDI input thread) and must neither allocate nor wait. Null for none.
+        Any thread; takes the bank lock.
     */
-    void setEditBufferReplacedCallback (std::function<void()> callback);
+    void setEditBufferReplacedCallback (std::function<void (juce::uint32 firstEditKept)> callback);
+
+    static constexpr juce::uint32 noEditKept = 0xffffffff;
+
+    /** A whole program on its way into the edit buffer. It begins where the synthesizer and
+        the engine part: just before the engine sends the synthesizer a program, or as soon
+        as one arrives from it, before the bank lock is waited for. An edit sent to the
+        synthesizer before it is replaced by the program there; one sent after it lands on
+        the program. Its number is the count of loads begun, itself included.
+    */
+    class ProgramLoad final
+    {
+    public:
+        explicit ProgramLoad (MidiCntrState& e) noexcept : engine (e), number (++e.programLoadsBegun) {}
+        ~ProgramLoad()   { ++engine.programLoadsEnded; }
+
+        MidiCntrState& engine;
+        const juce::uint32 number;
+
+        JUCE_DECLARE_NON_COPYABLE (ProgramLoad)
+    };
+
+    /** How many program loads have begun. Any thread. */
+    juce::uint32 getProgramLoadsBegun() const noexcept   { return programLoadsBegun.load(); }
+
+    /** Whether a program load has begun and not ended. Any thread. */
+    bool isProgramLoadUnderWay() const noexcept          { return programLoadsBegun.load() != programLoadsEnded.load(); }
 
     /** A copy of the edit buffer's 256 bytes (zeros when there is no preset bank). Any thread. */
     juce::Array<juce::uint8> getEditBufferCopy() const;
@@ -505,10 +533,14 @@ private:
     mutable juce::CriticalSection bankLock;
     juce::OwnedArray<Bank_Program> banks;
     std::unique_ptr<Bank_Program> presetBank;
-    std::function<void()> editBufferReplaced;   // under bankLock
+    std::function<void (juce::uint32)> editBufferReplaced;   // under bankLock
+    std::atomic<juce::uint32> programLoadsBegun { 0 }, programLoadsEnded { 0 };
 
     /** Tells the processor that a whole program replaced the edit buffer. Under bankLock. */
-    void editBufferReplacedLocked();
+    void editBufferReplacedLocked (juce::uint32 firstEditKept);
+
+    /** selectProgram for a load already begun. */
+    void selectProgram (int bank, int program, bool sendMidi, bool pushParams, const ProgramLoad& load);
 
     // Reads the banks, so it goes before them.
     std::unique_ptr<BankTransmitter> bankTransmitter;

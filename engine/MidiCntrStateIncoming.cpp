@@ -85,11 +85,16 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
                 return;
 
             case 0xc0:
+            {
+                // Begun on arrival: what the engine sends from now on reaches the
+                // synthesizer after its program change.
+                const ProgramLoad load (*this);
                 synthProgram = raw[1] & 0x7f;
                 forwardIncoming (message);
                 forgetSentValues();
-                selectProgram (synthBank.load(), synthProgram.load(), false, false);
+                selectProgram (synthBank.load(), synthProgram.load(), false, false, load);
                 return;
+            }
 
             case 0xb0:
                 if (nrpnReceiverResetPending.exchange (false))
@@ -353,6 +358,7 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
 
     if (! isProgramDump)
     {
+        const ProgramLoad load (*this);
         forgetSentValues();
 
         {
@@ -361,7 +367,7 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
             if (presetBank != nullptr)
             {
                 presetBank->setEditBuffer (recordBytes);
-                editBufferReplacedLocked();
+                editBufferReplacedLocked (load.number);
             }
         }
 
@@ -412,6 +418,7 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
     if (answersBankRequest)
         return;
 
+    const ProgramLoad load (*this);
     synthBank = bank;
     synthProgram = program;
     forgetSentValues();
@@ -429,7 +436,7 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
         if (presetBank != nullptr)
         {
             presetBank->setEditBuffer (recordBytes);
-            editBufferReplacedLocked();
+            editBufferReplacedLocked (load.number);
         }
     }
 
@@ -452,7 +459,7 @@ void MidiCntrState::loadCurrentProgram()
         if (presetBank != nullptr && juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
         {
             presetBank->loadEditBufferFrom (*presetBank, index);
-            editBufferReplacedLocked();
+            editBufferReplacedLocked (noEditKept);
         }
     }
 
@@ -486,7 +493,7 @@ void MidiCntrState::storeProgram (bool toBank, int bank, int program, const juce
         if (presetBank != nullptr)
         {
             presetBank->setEditBuffer (bytes);
-            editBufferReplacedLocked();
+            editBufferReplacedLocked (noEditKept);
         }
     }
 

@@ -13,12 +13,22 @@ bool isOnMessageThread()
 EditBufferEdits::EditBufferEdits (MidiCntrState& engineToUse) noexcept
     : engine (engineToUse)
 {
-    waitingEdits.bytes.fill (-1);
 }
 
 void EditBufferEdits::apply (juce::uint32 edit) noexcept
 {
     auto& lock = engine.getBankLock();
+
+    // Read before the look at loads under way: a load that begins after this read counts
+    // the edit as made before it.
+    const auto madeAt = engine.getProgramLoadsBegun();
+
+    // The load under way applies it on top of its program, or drops it for a newer one.
+    if (engine.isProgramLoadUnderWay())
+    {
+        wait (edit, madeAt);
+        return;
+    }
 
     if (isOnMessageThread())
     {
@@ -32,7 +42,7 @@ void EditBufferEdits::apply (juce::uint32 edit) noexcept
     // Never wait for the bank lock here: the audio thread may be calling.
     if (! lock.tryEnter())
     {
-        wait (edit);
+        wait (edit, madeAt);
         return;
     }
 
@@ -65,13 +75,24 @@ void EditBufferEdits::discardWaiting() noexcept
     waiting = false;
 }
 
-void EditBufferEdits::programLoaded() noexcept
+void EditBufferEdits::programLoaded (juce::uint32 firstEditKept) noexcept
 {
-    discardWaiting();
+    if (waiting.load())
+    {
+        const auto taken = takeWaiting (noneLeft);
+
+        if (taken.load != 0 && taken.loadMadeAt >= firstEditKept)
+            applyToBuffer (taken.load);
+
+        for (size_t i = 0; i < taken.bytes.size(); ++i)
+            if (taken.bytes[i] >= 0 && taken.bytesMadeAt[i] >= firstEditKept)
+                applyToBuffer (Edit::make (Edit::setByte, (int) i, taken.bytes[i]));
+    }
+
     refreshCopy();
 }
 
-void EditBufferEdits::wait (juce::uint32 edit) noexcept
+void EditBufferEdits::wait (juce::uint32 edit, juce::uint32 madeAt) noexcept
 {
     const juce::SpinLock::ScopedLockType sl (waitingLock);
 
@@ -79,15 +100,47 @@ void EditBufferEdits::wait (juce::uint32 edit) noexcept
     {
         const auto index = (size_t) Edit::getFirst (edit);
         waitingEdits.bytes[index] = (juce::int16) Edit::getSecond (edit);
+        waitingEdits.bytesMadeAt[index] = madeAt;
         copy[index] = (juce::uint8) Edit::getSecond (edit);
     }
     else
     {
         waitingEdits.load = edit;
+        waitingEdits.loadMadeAt = madeAt;
         waitingEdits.bytes.fill (-1);
     }
 
     waiting = true;
+}
+
+EditBufferEdits::Waiting EditBufferEdits::takeWaiting (juce::uint32 madeBefore) noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (waitingLock);
+    auto taken = waitingEdits;
+    bool anyLeft = false;
+
+    // A load waits before every byte edit made after it: when it stays, they all stay.
+    if (waitingEdits.load != 0 && waitingEdits.loadMadeAt >= madeBefore)
+        return {};
+
+    taken.load = 0;
+    std::swap (taken.load, waitingEdits.load);
+
+    for (size_t i = 0; i < taken.bytes.size(); ++i)
+    {
+        if (taken.bytes[i] >= 0 && taken.bytesMadeAt[i] >= madeBefore)
+        {
+            taken.bytes[i] = -1;
+            anyLeft = true;
+        }
+        else
+        {
+            waitingEdits.bytes[i] = -1;
+        }
+    }
+
+    waiting = anyLeft;
+    return taken;
 }
 
 bool EditBufferEdits::applyWaitingLocked() noexcept
@@ -95,15 +148,13 @@ bool EditBufferEdits::applyWaitingLocked() noexcept
     if (! waiting.load())
         return false;
 
-    Waiting taken;
+    // Edits made since a load began wait for it: it applies them on top of its program.
+    const auto loadsBegun = engine.getProgramLoadsBegun();
 
-    {
-        const juce::SpinLock::ScopedLockType sl (waitingLock);
-        taken = waitingEdits;
-        waitingEdits.load = 0;
-        waitingEdits.bytes.fill (-1);
-        waiting = false;
-    }
+    if (engine.isProgramLoadUnderWay())
+        return false;
+
+    const auto taken = takeWaiting (loadsBegun + 1);
 
     if (taken.load != 0)
         applyToBuffer (taken.load);
@@ -201,6 +252,12 @@ int EditBufferEdits::getByte (int index, bool& isKnown) const noexcept
 
     if (! juce::isPositiveAndBelow (index, numBytes))
         return 0;
+
+    if (engine.isProgramLoadUnderWay())
+    {
+        isKnown = false;
+        return copy[(size_t) index].load();
+    }
 
     if (waiting.load())
     {

@@ -14,9 +14,12 @@ class MidiCntrState;
     threads may hold for a while. On the message thread an edit waits for the lock and is
     applied at once. Anywhere else the lock is only tried: when it is taken, or earlier
     edits still wait, the edit waits too, and the next holder of the lock applies it (the
-    message thread's drain at the latest). Nothing that waits is ever dropped: what waits is
-    at most one load of a whole program, which supersedes every edit before it, and the
-    latest value of each byte edited after that load.
+    message thread's drain at the latest). While the engine loads a program (see
+    MidiCntrState::ProgramLoad) every edit waits, on every thread, and the load keeps those
+    made since it began. Nothing that waits is dropped but by a newer program: what waits
+    is at most one load of a whole program, which supersedes every edit before it, and the
+    latest value of each byte edited after that load, each with the number of program
+    loads begun when it was made.
 
     A copy of the edit buffer, with the waiting byte edits on top, answers readers off the
     message thread while the lock is taken or edits wait.
@@ -63,11 +66,11 @@ public:
     */
     void discardWaiting() noexcept;
 
-    /** The engine has just put a whole program into the edit buffer: every waiting edit was
-        made before it and is dropped, and the copy follows the program. Under the bank lock;
-        any thread.
+    /** The engine has just put a whole program into the edit buffer: the waiting edits made
+        before engine load number firstEditKept began are dropped, those made since are
+        applied on top of the program, and the copy follows. Under the bank lock; any thread.
     */
-    void programLoaded() noexcept;
+    void programLoaded (juce::uint32 firstEditKept) noexcept;
 
     /** The copy := the edit buffer, with the waiting byte edits on top. Under the bank lock. */
     void refreshCopy() noexcept;
@@ -77,8 +80,8 @@ public:
     */
     int getByte (int index) const noexcept;
 
-    /** The same; isKnown is false for a byte that a waiting program load will replace (the
-        copy still shows its value from before the load).
+    /** The same; isKnown is false for a byte that a waiting or engine program load will
+        replace (the copy still shows its value from before the load).
     */
     int getByte (int index, bool& isKnown) const noexcept;
 
@@ -88,14 +91,27 @@ public:
     bool isWaiting() const noexcept   { return waiting.load(); }
 
 private:
-    /** What waits: a program load (0 for none) and a value per byte (-1 for none). */
+    /** What waits: a program load (0 for none) and a value per byte (-1 for none), each
+        with the number of engine program loads begun when it was made.
+    */
     struct Waiting
     {
-        juce::uint32 load = 0;
+        Waiting() noexcept
+        {
+            bytes.fill (-1);
+            bytesMadeAt.fill (0);
+        }
+
+        juce::uint32 load = 0, loadMadeAt = 0;
         std::array<juce::int16, numBytes> bytes;
+        std::array<juce::uint32, numBytes> bytesMadeAt;
     };
 
-    void wait (juce::uint32 edit) noexcept;
+    void wait (juce::uint32 edit, juce::uint32 madeAt) noexcept;
+
+    /** Takes the waiting edits made before load number madeBefore began; the others wait on. */
+    Waiting takeWaiting (juce::uint32 madeBefore) noexcept;
+    static constexpr juce::uint32 noneLeft = 0xffffffff;
 
     /** Under the bank lock. */
     bool applyWaitingLocked() noexcept;   // whether anything waited

@@ -4,8 +4,6 @@
 #include "HostStateBlocks.h"
 #include "engine/MidiCntrState.h"
 
-#include <thread>
-
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 HostReporter::HostReporter (juce::AudioProcessor& p, MidiCntrState& e)
@@ -43,7 +41,7 @@ void HostReporter::report (int index, int value)
     const auto shownBefore = valuesShownToHost[(size_t) index].exchange (value);
 
     // A restore under way replaces the value: the host reads the restored one.
-    if (! tellHost (lastReports[(size_t) index], HostParameters::fromNormalised (normalised, divisor), restores, [&]
+    if (! tellHost (reported[(size_t) index], HostParameters::fromNormalised (normalised, divisor), restores, [&]
         {
             reportingThread = juce::Thread::getCurrentThreadId();
             indexBeingReported = index;
@@ -62,65 +60,53 @@ bool HostReporter::isEchoOfReport (int index) const noexcept
     return index == indexBeingReported.load() && reportingThread.load() == juce::Thread::getCurrentThreadId();
 }
 
-juce::uint64 HostReporter::Report::underWay (int value) noexcept
+bool HostReporter::isHandBack (int index, int value, int current, bool currentKnown) noexcept
 {
-    return (juce::uint64) (juce::uint32) value | valid | isUnderWay;
-}
-
-juce::uint64 HostReporter::Report::ended (int value, juce::uint32 endMs) noexcept
-{
-    return (juce::uint64) (juce::uint32) value | valid | (juce::uint64) endMs << 32;
-}
-
-bool HostReporter::Report::isRecentReportOf (juce::uint64 report, int value, juce::uint32 nowMs) noexcept
-{
-    if ((report & valid) == 0 || (juce::uint32) (report & valueBits) != (juce::uint32) value)
+    if (! juce::isPositiveAndBelow (index, numParameters))
         return false;
 
-    return (report & isUnderWay) != 0 || nowMs - (juce::uint32) (report >> 32) < lateEchoMs;
-}
+    // Loads replace the program bytes; the controllers only a restore does.
+    const auto replacements = index < HostParameterIndex::numProgramBytes ? restoreMarks.load() + programLoads.load()
+                                                                          : restoreMarks.load();
 
-bool HostReporter::isLateEcho (int index, int value, int current) noexcept
-{
-    if (value == current || ! juce::isPositiveAndBelow (index, numParameters)
-         || ! Report::isRecentReportOf (lastReports[(size_t) index].load(), value, juce::Time::getMillisecondCounter()))
+    if (! reported[(size_t) index].isHandBack (value, current, currentKnown, replacements))
         return false;
 
-    // The host now shows the echoed value: the next drain tells it the current one.
+    // The host now shows the value it handed back: the next drain tells it the current one.
     valuesShownToHost[(size_t) index] = value;
     return true;
 }
 
-bool HostReporter::isLateEchoOfProgram (int program, int current) noexcept
+bool HostReporter::isHandBackOfProgram (int program, int current) noexcept
 {
-    if (program == current
-         || ! Report::isRecentReportOf (lastProgramReport.load(), program, juce::Time::getMillisecondCounter()))
+    if (! reportedProgram.isHandBack (program, current, true, programRestoreMarks.load()))
         return false;
 
     programShownToHost = program;
     return true;
 }
 
-HostReporter::ScopedRestore::ScopedRestore (HostReporter& r, bool waitForReports) noexcept
-    : reporter (r)
+HostReporter::ScopedRestore::ScopedRestore (HostReporter& r, bool replacesCurrentProgram) noexcept
+    : reporter (r), replacesProgram (replacesCurrentProgram)
 {
     ++reporter.restoresRunning;
     ++reporter.restoresBegun;
-
-    // A report that began before keeps its value: let the host take it before the restore
-    // replaces it, unless the host holds it back for longer.
-    if (! waitForReports)
-        return;
-
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) maxReportWaitMs;
-
-    while (reporter.reportsUnderWay.load() > 0 && juce::Time::getMillisecondCounter() < deadline)
-        std::this_thread::yield();
+    countReplacement();
 }
 
 HostReporter::ScopedRestore::~ScopedRestore()
 {
+    // A host edit made while the restore ran may have been replaced by it.
+    countReplacement();
     --reporter.restoresRunning;
+}
+
+void HostReporter::ScopedRestore::countReplacement() noexcept
+{
+    ++reporter.restoreMarks;
+
+    if (replacesProgram)
+        ++reporter.programRestoreMarks;
 }
 
 bool HostReporter::mayReport (juce::uint32 restoresBegunWhenRead) const noexcept
@@ -129,23 +115,15 @@ bool HostReporter::mayReport (juce::uint32 restoresBegunWhenRead) const noexcept
 }
 
 template <typename Notify>
-bool HostReporter::tellHost (std::atomic<juce::uint64>& lastReport, int value, juce::uint32 restoresBegunWhenRead,
-                             Notify&& notify)
+bool HostReporter::tellHost (ReportedValues& reports, int value, juce::uint32 restoresBegunWhenRead, Notify&& notify)
 {
-    // Counted under way before the restores are looked at: a restore that begins after this
-    // look waits for the report to end.
-    ++reportsUnderWay;
-
     if (! mayReport (restoresBegunWhenRead))
-    {
-        --reportsUnderWay;
         return false;
-    }
 
-    lastReport = Report::underWay (value);
+    // Kept before the host hears of it: it may hand the value back at once, on any thread.
+    // A restore that begins from here on replaces the value, and the hand-back changes nothing.
+    reports.told (value);
     notify();
-    lastReport = Report::ended (value, juce::Time::getMillisecondCounter());
-    --reportsUnderWay;
     return true;
 }
 
@@ -266,7 +244,7 @@ void HostReporter::tellHostOfOtherChanges (const std::function<void (Values&)>& 
 
         // A restore begun since the values were read replaces them: the host is not told
         // of them, and the next drain reads them again.
-        if (! tellHost (lastReports[(size_t) i], HostParameters::fromNormalised (normalised, divisor), restores,
+        if (! tellHost (reported[(size_t) i], HostParameters::fromNormalised (normalised, divisor), restores,
                         [&] { parameter->sendValueChangedMessageToListeners (normalised); }))
         {
             expected = value;
@@ -283,7 +261,7 @@ void HostReporter::tellHostOfOtherChanges (const std::function<void (Values&)>& 
         return;
 
     // Names and steps of the parameters never change: the host is never asked to walk them.
-    if (tellHost (lastProgramReport, currentProgram, restores, [&]
+    if (tellHost (reportedProgram, currentProgram, restores, [&]
         {
             processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
         }))

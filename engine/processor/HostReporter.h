@@ -4,6 +4,7 @@
 
 #include "engine/AnyThreadTimer.h"
 #include "engine/CntrEvent.h"
+#include "ReportedValues.h"
 
 #include <array>
 #include <atomic>
@@ -17,14 +18,14 @@ class MidiCntrState;
     that tells it of every value, program name and current program changed by any other
     road (presets, restores, program changes, the audio thread's edits).
 
-    A host may keep what it was told from a thread other than its own and hand it back as
-    an edit later, after a restore or an edit of its own has replaced it: the last report of
-    each value and of the current program is kept, and a value that repeats a report made
-    a moment ago, while the processor holds another, is that late echo (isLateEcho). No
-    report is made while a restore runs, nor carries a value read before one began.
+    A host may keep what it was told and hand it back as an edit later, however late, after
+    a restore, a program load or an edit of its own: what each parameter and the current
+    program were told is kept (ReportedValues), and a value the host sends that hands back
+    a report replaced since by anything but the host itself changes nothing (isHandBack).
+    No report is made while a restore runs, nor carries a value read before one began.
 
     report, the gestures and tellHostOfOtherChanges: message thread. setShownValue,
-    isEchoOfReport, isLateEcho, isGestureOpen and ScopedRestore: any thread.
+    isEchoOfReport, isHandBack, programLoaded, isGestureOpen and ScopedRestore: any thread.
 */
 class HostReporter final
 {
@@ -52,30 +53,36 @@ public:
     */
     bool isEchoOfReport (int index) const noexcept;
 
-    /** True for a value the host sends that repeats a report of that parameter still under
-        way or ended less than lateEchoMs ago, while the processor holds current instead: the
-        host hands back what it was told before a restore or an edit replaced it. The host
-        is then taken to show that value, so the processor tells it the current one again.
+    /** True for a value the host sends that hands back a report of that parameter which
+        a later report, a restore or a program load has replaced since: the processor keeps
+        current. The host is then taken to show that value, so the next drain tells it the
+        current one. A value that is no such hand-back and differs from current is the
+        host's own edit. currentKnown: false while a program load under way replaces it.
     */
-    bool isLateEcho (int index, int value, int current) noexcept;
+    bool isHandBack (int index, int value, int current, bool currentKnown) noexcept;
 
-    /** The same for the current program the host was told of. */
-    bool isLateEchoOfProgram (int program, int current) noexcept;
+    /** The same for a current program the host sets. */
+    bool isHandBackOfProgram (int program, int current) noexcept;
+
+    /** A program load replaced the program bytes (restores count by themselves). Any thread. */
+    void programLoaded() noexcept   { ++programLoads; }
 
     /** Marks a restore of the values under way: nothing is reported meanwhile, and a report
-        of a value read before it began is not made. With waitForReports, it first lets a
-        report already in the host's hands end, waiting at most maxReportWaitMs (a host may
-        answer a report only on the thread that restores); never wait on the audio thread.
-        Any thread.
+        of a value read before it began is not made. It never waits: a report already in the
+        host's hands, handed back after the restore, changes nothing. replacesCurrentProgram
+        false: the host itself chose the current program it sets. Any thread.
     */
     class ScopedRestore final
     {
     public:
-        ScopedRestore (HostReporter& r, bool waitForReports) noexcept;
+        explicit ScopedRestore (HostReporter& r, bool replacesCurrentProgram = true) noexcept;
         ~ScopedRestore();
 
     private:
+        void countReplacement() noexcept;
+
         HostReporter& reporter;
+        const bool replacesProgram;
         JUCE_DECLARE_NON_COPYABLE (ScopedRestore)
     };
 
@@ -97,31 +104,15 @@ public:
     */
     void tellHostOfOtherChanges (const std::function<void (Values&)>& readCurrentValues);
 
-    /** How long after a report the host may still hand it back. */
-    static constexpr juce::uint32 lateEchoMs = 500;
-    static constexpr int maxReportWaitMs = 100;
-
 private:
-    /** The last report of one value: the value, whether it is still under way and when it
-        ended, in one word.
-    */
-    struct Report
-    {
-        static constexpr juce::uint64 none = 0;
-        static constexpr juce::uint64 valueBits = 0xffffff, valid = 1u << 24, isUnderWay = 1u << 25;
-        static juce::uint64 underWay (int value) noexcept;
-        static juce::uint64 ended (int value, juce::uint32 endMs) noexcept;
-        static bool isRecentReportOf (juce::uint64 report, int value, juce::uint32 nowMs) noexcept;
-    };
-
     /** Whether a report of values read at that restore count may go out now. */
     bool mayReport (juce::uint32 restoresBegunWhenRead) const noexcept;
 
     /** Tells the host of a value through notify, unless a restore began after the value was
-        read; keeps the report for isLateEcho. False when the host was not told.
+        read; keeps the report for isHandBack. False when the host was not told.
     */
     template <typename Notify>
-    bool tellHost (std::atomic<juce::uint64>& lastReport, int value, juce::uint32 restoresBegunWhenRead, Notify&& notify);
+    bool tellHost (ReportedValues& reports, int value, juce::uint32 restoresBegunWhenRead, Notify&& notify);
 
     void endPendingGestures();
     juce::uint64 hashPresetNames() const;
@@ -141,10 +132,14 @@ private:
     juce::uint64 presetNamesShownToHost = 0;
     std::atomic<int> programShownToHost { 0 };
 
-    std::array<std::atomic<juce::uint64>, numParameters> lastReports {};
-    std::atomic<juce::uint64> lastProgramReport { Report::none };
-    std::atomic<int> restoresRunning { 0 }, reportsUnderWay { 0 };
+    std::array<ReportedValues, numParameters> reported;
+    ReportedValues reportedProgram;
+    std::atomic<int> restoresRunning { 0 };
     std::atomic<juce::uint32> restoresBegun { 0 };
+
+    // What replaced values, for telling a host's hand-back from its change back: restores,
+    // counted as they begin and end; those restores that replaced the current program; loads.
+    std::atomic<juce::uint32> restoreMarks { 0 }, programRestoreMarks { 0 }, programLoads { 0 };
 
     AnyThreadTimer gestureTimer { [this] { endPendingGestures(); } };
 

@@ -138,11 +138,13 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
     presetBank->initialiseWithDefaultPrograms();
 
     // A program the engine loads (the editor's choice, the synthesizer's) replaces the
-    // edits still waiting for the bank lock, as the processor's own loads do. Their events,
-    // still queued, would show them again: the editor reloads the program after them.
-    engine.setEditBufferReplacedCallback ([this]
+    // edits still waiting for the bank lock that the synthesizer had before it, as the
+    // processor's own loads do. Their events, still queued, would show them again: the
+    // editor reloads the program after them.
+    engine.setEditBufferReplacedCallback ([this] (juce::uint32 firstEditKept)
     {
-        editBufferEdits.programLoaded();
+        hostReporter.programLoaded();
+        editBufferEdits.programLoaded (firstEditKept);
 
         if (audioThreadEvents.size() > 0)
             queueEvent (EventType::editBufferReloaded, 0, 0, 0);
@@ -591,6 +593,7 @@ void TavrelAudioProcessor::selectSynthProgram (int bank, int program, bool sendT
 
     engine.synthBank = bank;
     engine.synthProgram = program;
+    hostReporter.programLoaded();
 
     editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::loadSynthProgram, bank, program));
     queueEvent (EventType::editBufferReloaded, 0, 0, 0);
@@ -751,19 +754,19 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
 
     if (index < numProgramBytes)
     {
-
         // A byte outside its range (sent so by the synthesizer) was reported to the host
         // as the end of the range: the host's echo of that must not change it. A byte that
-        // a waiting program load replaces counts as changed.
+        // a program load under way replaces counts as changed.
         bool isKnown = true;
         const auto current = editBufferEdits.getByte (index, isKnown);
+        const auto shownCurrent = HostParameters::fromNormalised (HostParameters::toNormalised (current, divisor), divisor);
 
-        if (isKnown && (value == current || newValue == HostParameters::toNormalised (current, divisor)))
+        // What the processor told the host, handed back after a restore, a load or another
+        // report replaced it: the value stays, and nothing goes to the synthesizer.
+        if (hostReporter.isHandBack (index, value, shownCurrent, isKnown))
             return;
 
-        // What the processor told the host a moment ago, handed back after a restore or an
-        // edit replaced it: the value stays, and nothing goes to the synthesizer.
-        if (isKnown && hostReporter.isLateEcho (index, value, current))
+        if (isKnown && (value == current || value == shownCurrent))
             return;
 
         editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::setByte, index, value));
@@ -785,7 +788,7 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
     }
     else
     {
-        if (hostReporter.isLateEcho (index, value, controllerValues[(size_t) index].load()))
+        if (hostReporter.isHandBack (index, value, controllerValues[(size_t) index].load(), true))
             return;
 
         const auto previous = controllerValues[(size_t) index].exchange (value);
@@ -898,13 +901,14 @@ void TavrelAudioProcessor::setCurrentProgram (int index)
     if (! juce::isPositiveAndBelow (index, HostStateBlocks::numSlots))
         return;
 
-    // The host's late echo of the program it was told of, after a restore chose another
-    // (the editor's own choices come on the message thread).
-    if (! isOnMessageThread() && hostReporter.isLateEchoOfProgram (index, juce::jmax (0, engine.currentPresetIndex.load())))
+    // The host handing back a program it was told of, after a restore or a choice of the
+    // processor's replaced it (the editor's own choices come on the message thread).
+    if (! isOnMessageThread() && hostReporter.isHandBackOfProgram (index, juce::jmax (0, engine.currentPresetIndex.load())))
         return;
 
     {
-        const HostReporter::ScopedRestore restoring (hostReporter, false);
+        // Off the message thread the host chose the program itself.
+        const HostReporter::ScopedRestore restoring (hostReporter, isOnMessageThread());
         engine.currentPresetIndex = index;
 
         // The framework may call this on the audio thread: a plain copy, no posting.
@@ -932,7 +936,7 @@ void TavrelAudioProcessor::changeProgramName (int index, const juce::String& new
     if (! juce::isPositiveAndBelow (index, HostStateBlocks::numSlots))
         return;
 
-    const HostReporter::ScopedRestore restoring (hostReporter, true);
+    const HostReporter::ScopedRestore restoring (hostReporter);
 
     {
         const juce::ScopedLock sl (engine.getBankLock());
@@ -986,7 +990,7 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     {
-        const HostReporter::ScopedRestore restoring (hostReporter, true);
+        const HostReporter::ScopedRestore restoring (hostReporter);
 
         if (processorState.restore (data, sizeInBytes))
         {
@@ -1006,7 +1010,7 @@ void TavrelAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock&
 
 void TavrelAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    const HostReporter::ScopedRestore restoring (hostReporter, true);
+    const HostReporter::ScopedRestore restoring (hostReporter);
     processorState.restoreCurrentProgram (data, sizeInBytes);
 }
 

@@ -418,39 +418,6 @@ TEST_F (AudioThreadTest, HostSelectionsControllersAndTransportChangesAllocateNot
     EXPECT_GT (pressures, 100);
 }
 
-/** Another thread that holds the engine's bank lock until told to let go. */
-class BankLockHolder
-{
-public:
-    explicit BankLockHolder (MidiCntrState& engine)
-        : thread ([this, &engine]
-                  {
-                      const juce::ScopedLock sl (engine.getBankLock());
-                      taken = true;
-
-                      while (! released.load())
-                          juce::Thread::sleep (1);
-                  })
-    {
-        while (! taken.load())
-            juce::Thread::sleep (1);
-    }
-
-    ~BankLockHolder()   { release(); }
-
-    void release()
-    {
-        released = true;
-
-        if (thread.joinable())
-            thread.join();
-    }
-
-private:
-    std::atomic<bool> taken { false }, released { false };
-    std::thread thread;
-};
-
 TEST_F (AudioThreadTest, EditsMadeWhileTheBankLockIsTakenAreNeverDropped)
 {
     SimulatedSynth synth (*driver);

@@ -7,7 +7,9 @@
 #include "engine/processor/TavrelAudioProcessor.h"
 #include "sim/FakePortDriver.h"
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include <vector>
 
 /** Shared set-up of the processor tests: an empty settings folder, a fake driver with the
@@ -106,6 +108,39 @@ namespace ProcessorTest
         const auto number = table.getNrpnNumber (byte);
         return number >= 0 && table.getProgramByteForNrpn (number) == byte;
     }
+
+    /** Another thread that holds the engine's bank lock until told to let go. */
+    class BankLockHolder
+    {
+    public:
+        explicit BankLockHolder (MidiCntrState& engine)
+            : thread ([this, &engine]
+                      {
+                          const juce::ScopedLock sl (engine.getBankLock());
+                          taken = true;
+
+                          while (! released.load())
+                              juce::Thread::sleep (1);
+                      })
+        {
+            while (! taken.load())
+                juce::Thread::sleep (1);
+        }
+
+        ~BankLockHolder()   { release(); }
+
+        void release()
+        {
+            released = true;
+
+            if (thread.joinable())
+                thread.join();
+        }
+
+    private:
+        std::atomic<bool> taken { false }, released { false };
+        std::thread thread;
+    };
 
     /** The test's processor with its driver, prepared and playing blocks. */
     class Fixture : public ::testing::Test

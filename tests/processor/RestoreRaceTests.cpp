@@ -3,204 +3,17 @@
 // editor closed.
 
 #include "ProcessorTestHelpers.h"
+#include "QueueingHost.h"
 
 #include "engine/processor/HostParameters.h"
 #include "sim/SimulatedSynth.h"
 
-#include <condition_variable>
-#include <functional>
-#include <future>
-#include <map>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 using namespace ProcessorTest;
 
 namespace
 {
-/** The host's own thread: every call the host makes runs here, one at a time. */
-class HostThread final
-{
-public:
-    HostThread() : worker ([this] { run(); }) {}
-
-    ~HostThread()
-    {
-        post ({});
-        worker.join();
-    }
-
-    std::thread::id getId() const   { return worker.get_id(); }
-
-    /** Runs the call on the host's thread; the future is ready once it has returned. */
-    std::future<void> post (std::function<void()> call)
-    {
-        std::packaged_task<void()> task (call != nullptr ? std::move (call) : [this] { stopping = true; });
-        auto done = task.get_future();
-
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            tasks.push_back (std::move (task));
-        }
-
-        wake.notify_one();
-        return done;
-    }
-
-    void call (std::function<void()> f)   { post (std::move (f)).get(); }
-
-private:
-    void run()
-    {
-        while (! stopping)
-        {
-            std::packaged_task<void()> task;
-
-            {
-                std::unique_lock<std::mutex> lock (mutex);
-                wake.wait (lock, [this] { return ! tasks.empty(); });
-                task = std::move (tasks.front());
-                tasks.erase (tasks.begin());
-            }
-
-            task();
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::vector<std::packaged_task<void()>> tasks;
-    bool stopping = false;
-    std::thread worker;
-};
-
-/** A host as the framework's own VST3 host behaves: what the plug-in reports from a thread
-    other than the host's is kept, the latest value of each parameter and the current
-    program, and handed back to the plug-in at the host's next push. The report of one
-    parameter (or of the program, index -1) can be held inside the host's callback.
-*/
-class QueueingHost final : public juce::AudioProcessorListener
-{
-public:
-    explicit QueueingHost (std::thread::id hostThreadId) : hostThread (hostThreadId) {}
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        if (std::this_thread::get_id() == hostThread)
-            return;
-
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            queued[index] = value;
-            told[index] = value;
-        }
-
-        holdIfAsked (index);
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor* processor, const ChangeDetails& details) override
-    {
-        if (! details.programChanged || std::this_thread::get_id() == hostThread)
-            return;
-
-        // The framework's program parameter follows the plug-in's current program.
-        const auto program = processor->getCurrentProgram();
-
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            queuedProgram = program;
-        }
-
-        holdIfAsked (programIndex);
-    }
-
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override {}
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override {}
-
-    /** The next report of that parameter waits inside the callback until release. */
-    void holdNextReportOf (int index)
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        holdIndex = index;
-        isHolding = false;
-        released = false;
-    }
-
-    bool waitUntilHolding()
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-        return changed.wait_for (lock, std::chrono::seconds (10), [this] { return isHolding; });
-    }
-
-    void release()
-    {
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            released = true;
-            holdIndex = noIndex;
-        }
-
-        changed.notify_all();
-    }
-
-    /** The host's push: every queued value that differs from the plug-in's goes back to
-        it as a host edit, then the queued program. Host thread.
-    */
-    void push (juce::AudioProcessor& processor)
-    {
-        std::map<int, float> values;
-        int program = noIndex;
-
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            std::swap (values, queued);
-            std::swap (program, queuedProgram);
-        }
-
-        for (const auto& [index, value] : values)
-            if (auto* parameter = processor.getParameters()[index])
-                if (parameter->getValue() != value)
-                    parameter->setValueNotifyingHost (value);
-
-        if (program != noIndex && program != processor.getCurrentProgram())
-            processor.setCurrentProgram (program);
-    }
-
-    /** The last value the plug-in told the host for that parameter; -1 for none. */
-    float lastTold (int index)
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        const auto found = told.find (index);
-        return found != told.end() ? found->second : -1.0f;
-    }
-
-    static constexpr int programIndex = -1;
-
-private:
-    static constexpr int noIndex = -1000;
-
-    void holdIfAsked (int index)
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-
-        if (index != holdIndex)
-            return;
-
-        isHolding = true;
-        changed.notify_all();
-        changed.wait (lock, [this] { return released; });
-    }
-
-    const std::thread::id hostThread;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::map<int, float> queued, told;
-    int queuedProgram = noIndex;
-    int holdIndex = noIndex;
-    bool isHolding = false, released = false;
-};
-
 /** When the host's restore comes, relative to the plug-in telling it of a value. */
 enum class Timing
 {
@@ -490,7 +303,7 @@ TEST_F (HostReportTest, AValueReadBeforeARestoreBeganIsNeverReported)
     EXPECT_EQ (hostListener.getChanges().back().second, HostParameters::toNormalised (5, divisorOf (byte)));
 }
 
-TEST_F (HostReportTest, TheHostsOwnEditOfAReportedValueIsTakenOnceItCanNoLongerBeAnEcho)
+TEST_F (HostReportTest, AHandBackOfAReplacedReportChangesNothingAndTheHostChangingItBackIsTaken)
 {
     constexpr int byte = 20;
     const auto normalised = [this] (int value) { return HostParameters::toNormalised (value, divisorOf (byte)); };
@@ -499,7 +312,7 @@ TEST_F (HostReportTest, TheHostsOwnEditOfAReportedValueIsTakenOnceItCanNoLongerB
     takeEvents();                                  // the host is told of 30
     setEditBufferByte (byte, 50);                  // changed again; not told yet
 
-    // 30 repeats what the host was told a moment ago: its echo, not an edit.
+    // 30 hands back what the host was told before the processor replaced it: no edit.
     driver->clearSent();
     hostSets (byte, normalised (30));
     EXPECT_EQ (editBufferByte (byte), 50);
@@ -510,10 +323,10 @@ TEST_F (HostReportTest, TheHostsOwnEditOfAReportedValueIsTakenOnceItCanNoLongerB
     ASSERT_FALSE (hostListener.getChanges().empty());
     EXPECT_EQ (hostListener.getChanges().back(), std::make_pair (byte, normalised (50)));
 
-    // Later the same value is the host's own edit, and another value always is.
+    // Another value is the host's own edit; changing back to the value it was told, with
+    // nothing but its own edit in between, is one too, however soon.
     hostSets (byte, normalised (40));
     EXPECT_EQ (editBufferByte (byte), 40);
-    juce::Thread::sleep ((int) HostReporter::lateEchoMs + 100);
     hostSets (byte, normalised (50));
     EXPECT_EQ (editBufferByte (byte), 50);
     EXPECT_EQ (applyNrpns (driver->getSentMessages())[engine().paramInfo.getNrpnNumber (byte)], 50);

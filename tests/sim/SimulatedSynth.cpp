@@ -145,8 +145,17 @@ void SimulatedSynth::editParameter (int nrpn, int value)
     int channel;
 
     {
+        // The front panel changes the sound being played.
         const std::lock_guard<std::mutex> sl (lock);
         channel = sendChannel;
+
+        if (juce::isPositiveAndBelow (nrpn, (int) byteOfNrpn.size()))
+        {
+            const auto byte = byteOfNrpn[(size_t) nrpn];
+
+            if (juce::isPositiveAndBelow (byte, (int) editBuffer.size()))
+                editBuffer[(size_t) byte] = (juce::uint8) value;
+        }
     }
 
     queueOutgoingNow (juce::MidiMessage::controllerEvent (channel, 99, (nrpn >> 7) & 0x7f));
@@ -172,7 +181,13 @@ void SimulatedSynth::releaseNote (int note)
 void SimulatedSynth::bend (int value14)
 {
     int channel;
-    { const std::lock_guard<std::mutex> sl (lock); channel = sendChannel; }
+
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        channel = sendChannel;
+        pitchBend = value14;
+    }
+
     queueOutgoingNow (juce::MidiMessage::pitchWheel (channel, value14));
 }
 

@@ -119,11 +119,14 @@ public:
     //==============================================================================
     // Front-panel actions: sent to the engine from the synthesizer's thread
 
-    /** Turns a parameter: the synthesizer's own NRPN (99, 98, 6, 38) on its channel. */
+    /** Turns a parameter: the synthesizer's own NRPN (99, 98, 6, 38) on its channel; with
+        NRPN targets given, the edit buffer takes the value too.
+    */
     void editParameter (int nrpn, int value);
 
     void playNote (int note, int velocity);
     void releaseNote (int note);
+    /** Moves the pitch wheel: the synthesizer bends and sends it. */
     void bend (int value14);
     void sendController (int controller, int value);
 
