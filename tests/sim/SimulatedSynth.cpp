@@ -120,6 +120,23 @@ void SimulatedSynth::setNumGlobalValues (int n)        { const std::lock_guard<s
 void SimulatedSynth::setSilent (bool shouldBeSilent)   { const std::lock_guard<std::mutex> sl (lock); silent = shouldBeSilent; }
 void SimulatedSynth::setAnswerFault (Fault f)          { const std::lock_guard<std::mutex> sl (lock); fault = f; }
 void SimulatedSynth::setReplyDelayMs (int delayMs)     { const std::lock_guard<std::mutex> sl (lock); replyDelayMs = juce::jmax (0, delayMs); }
+void SimulatedSynth::setAnswerPaceMs (int paceMs)      { const std::lock_guard<std::mutex> sl (lock); answerPaceMs = juce::jmax (0, paceMs); }
+
+void SimulatedSynth::holdAnswers (bool shouldHold)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    holding = shouldHold;
+
+    if (holding)
+        return;
+
+    const auto now = nowMs();
+
+    for (auto& message : heldAnswers)
+        queueAnswerLocked (message, now);
+
+    heldAnswers.clear();
+}
 
 void SimulatedSynth::setAnswerWithProgram (int bank, int program)
 {
@@ -538,7 +555,19 @@ void SimulatedSynth::answer (std::vector<juce::uint8> bytes)
         case Fault::identityReply: bytes = { 0xf0, 0x7e, 0x7f, 0x06, 0x02, 0x01, 0x25, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0xf7 }; break;
     }
 
-    queueOutgoing (juce::MidiMessage (bytes.data(), (int) bytes.size()), nowMs() + delay);
+    const juce::MidiMessage message (bytes.data(), (int) bytes.size());
+    const std::lock_guard<std::mutex> sl (lock);
+
+    if (holding)
+        heldAnswers.push_back (message);
+    else
+        queueAnswerLocked (message, nowMs() + delay);
+}
+
+void SimulatedSynth::queueAnswerLocked (const juce::MidiMessage& message, double earliestMs)
+{
+    lastAnswerDueMs = juce::jmax (earliestMs, lastAnswerDueMs + answerPaceMs);
+    outgoing.push_back ({ message, lastAnswerDueMs });
 }
 
 //==============================================================================

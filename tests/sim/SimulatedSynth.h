@@ -116,6 +116,17 @@ public:
     /** Answers wait this long after the request was taken off the wire. */
     void setReplyDelayMs (int delayMs);
 
+    /** While held, the synthesizer takes requests and keeps their answers; released, it
+        sends every answer it kept, in the order of the requests, and answers again.
+        waitUntilIdle() does not wait for answers that are held.
+    */
+    void holdAnswers (bool shouldHold);
+
+    /** Each answer leaves at least this long after the answer before it, as dumps follow
+        each other over a MIDI cable (default 0: no pace).
+    */
+    void setAnswerPaceMs (int paceMs);
+
     //==============================================================================
     // Front-panel actions: sent to the engine from the synthesizer's thread
 
@@ -194,6 +205,7 @@ private:
     void receiveSysex (const juce::uint8* data, int size);
     void answer (std::vector<juce::uint8> bytes);
     void queueOutgoing (const juce::MidiMessage& message, double dueMs);
+    void queueAnswerLocked (const juce::MidiMessage& message, double earliestMs);
     void queueOutgoingNow (const juce::MidiMessage& message);
 
     FakePortDriver& driver;
@@ -211,6 +223,10 @@ private:
     int redirectBank = -1, redirectProgram = 0;
     Fault fault = Fault::none;
     int replyDelayMs = 0;
+    bool holding = false;
+    int answerPaceMs = 0;
+    double lastAnswerDueMs = 0.0;
+    std::vector<juce::MidiMessage> heldAnswers;
 
     struct Outgoing
     {
