@@ -460,7 +460,10 @@ void MidiCntrState::requestProgramDump (int type, int bank, int program)
     {
         // Asked for again, the program's answer can no longer be told from the earlier one's.
         forgetRequest (awaitedBankRequest, bank, program);
-        forgetRequest (abandonedBankRequest, bank, program);
+
+        for (auto& request : abandonedBankRequests)
+            forgetRequest (request, bank, program);
+
         sendProgramRequest (bank, program);
     }
     else if (type == 6)
@@ -482,19 +485,32 @@ bool MidiCntrState::startBankReceive (int bank)
     if (! juce::isPositiveAndBelow (bank, banks.size()))
         return false;
 
-    // Still unanswered, the last request of a cancelled receive may yet be answered.
-    abandonedBankRequest = awaitedBankRequest.exchange (0);
+    // Still unanswered, the last request of a cancelled receive may yet be answered, before
+    // the answer to this receive's request for the same program.
+    abandonBankRequest (awaitedBankRequest.exchange (0));
 
     bankReceiving = true;
-    requestBankProgram (bank, 0);
+    awaitedBankRequest = makeRequestWord (bank, 0);
+    sendProgramRequest (bank, 0);
     return midiPorts->isOutputOpen();
 }
 
-void MidiCntrState::requestBankProgram (int bank, int program)
+void MidiCntrState::abandonBankRequest (juce::uint64 request)
 {
-    forgetRequest (abandonedBankRequest, bank, program);
-    awaitedBankRequest = makeRequestWord (bank, program);
-    sendProgramRequest (bank, program);
+    if (request == 0)
+        return;
+
+    abandonedBankRequests[nextAbandonedBankRequest] = request;
+    nextAbandonedBankRequest = (nextAbandonedBankRequest + 1) % abandonedBankRequests.size();
+}
+
+bool MidiCntrState::passBankRequestOn (int bank, int program, int nextBank, int nextProgram)
+{
+    auto word = awaitedBankRequest.load();
+
+    // Fails when a receive started meanwhile: the answer is then its predecessor's.
+    return namesProgram (word, bank, program)
+        && awaitedBankRequest.compare_exchange_strong (word, nextBank >= 0 ? makeRequestWord (nextBank, nextProgram) : 0);
 }
 
 bool MidiCntrState::takeRequestAnswer (std::atomic<juce::uint64>& request, int bank, int program)
@@ -506,6 +522,15 @@ bool MidiCntrState::takeRequestAnswer (std::atomic<juce::uint64>& request, int b
 
     // Wrap-safe: the counter's difference is what counts.
     return juce::Time::getMillisecondCounter() - (juce::uint32) (word >> 32) < bankReplyWindowMs;
+}
+
+bool MidiCntrState::takeAbandonedAnswer (int bank, int program)
+{
+    for (auto& request : abandonedBankRequests)
+        if (takeRequestAnswer (request, bank, program))
+            return true;
+
+    return false;
 }
 
 void MidiCntrState::setEditBufferByte (int pos, int value)

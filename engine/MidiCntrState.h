@@ -223,10 +223,13 @@ public:
     void requestProgramDump (int type, int bank, int program);
 
     /** Starts a bank receive: sets bankReceiving and requests program 0 of bank (0..2).
-        Returns false when no output port is open (the request goes nowhere). The answer
-        to a request that a receive made is dropped when it arrives after that receive was
-        cancelled, also while a later receive runs: nobody asks for it any more. It is told
-        apart until the same program is asked for again or for Options::bankReplyWindowMs
+        Returns false when no output port is open (the request goes nowhere). Only the
+        answer to the receive's last request stores a program as received and asks for the
+        next one; any other program dump that arrives meanwhile is stored where it says and
+        moves nothing on. The answer to a request that a receive made is dropped when it
+        arrives after that receive was cancelled, also while a later receive runs that asks
+        for the same program: nobody asks for it any more. It is told apart until the user
+        asks for the same program (requestProgramDump) or for Options::bankReplyWindowMs
         after the request. Message thread.
     */
     bool startBankReceive (int bank);
@@ -491,14 +494,24 @@ private:
     */
     void forgetSentValues();
 
-    /** Requests a program for the bank receive and remembers the request. */
-    void requestBankProgram (int bank, int program);
     void sendProgramRequest (int bank, int program);
+
+    /** When bank and program answer the running receive's last request, the request for
+        nextBank and nextProgram (none for nextBank -1) takes its place and true is
+        returned; the caller sends it. MIDI input thread.
+    */
+    bool passBankRequestOn (int bank, int program, int nextBank, int nextProgram);
 
     /** True when bank and program answer the remembered request, sent no longer than
         bankReplyWindowMs ago; the request then counts as answered.
     */
     bool takeRequestAnswer (std::atomic<juce::uint64>& request, int bank, int program);
+
+    /** takeRequestAnswer for the requests that cancelled receives left. */
+    bool takeAbandonedAnswer (int bank, int program);
+
+    /** Remembers a cancelled receive's unanswered request (0: none). Message thread. */
+    void abandonBankRequest (juce::uint64 request);
 
     void collectSysex (const juce::MidiMessage& message);
     void handleGlobalDump (const juce::uint8* data, int length);
@@ -524,10 +537,13 @@ private:
     std::atomic<int> unreadFilesNamed { 0 };   // one bit per file, in the order of the notice
 
     // Bank receive requests whose answers are told apart: the running receive's last one,
-    // and the one a cancelled receive left unanswered. Each word holds the millisecond
-    // counter when the request left (high half) and bank * 128 + program + 1 (low half;
-    // 0 for none), so that both change together.
-    std::atomic<juce::uint64> awaitedBankRequest { 0 }, abandonedBankRequest { 0 };
+    // and those that cancelled receives left unanswered (the latest ones, one for each
+    // receive cancelled and started again). Each word holds the millisecond counter when
+    // the request left (high half) and bank * 128 + program + 1 (low half; 0 for none), so
+    // that both change together.
+    std::atomic<juce::uint64> awaitedBankRequest { 0 };
+    std::array<std::atomic<juce::uint64>, 8> abandonedBankRequests {};
+    size_t nextAbandonedBankRequest = 0;   // message thread
     const juce::uint32 bankReplyWindowMs;
 
     mutable juce::CriticalSection bankLock;

@@ -382,52 +382,68 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
     if (! juce::isPositiveAndBelow (bank, banks.size()) || ! juce::isPositiveAndBelow (program, ProgramRecord::numSlots))
         return;
 
-    // The answer to a request that a cancelled receive left: nobody asks for it any more.
-    if (takeRequestAnswer (abandonedBankRequest, bank, program))
-        return;
-
-    const bool answersBankRequest = takeRequestAnswer (awaitedBankRequest, bank, program);
-
-    if (bankReceiving.load())
+    auto storeInMirror = [&]
     {
+        const juce::ScopedLock sl (bankLock);
+        banks.getUnchecked (bank)->setProgram (program, recordBytes);
+    };
+
+    const bool receiving = bankReceiving.load();
+
+    if (receiving)
+    {
+        int nextBank = bank, nextProgram = program + 1;
+
+        if (program == ProgramRecord::numSlots - 1)
         {
-            const juce::ScopedLock sl (bankLock);
-            banks.getUnchecked (bank)->setProgram (program, recordBytes);
+            const bool bankFollows = transferMode.load() == TransferMode::receiveAllBanks && bank < banks.size() - 1;
+            nextBank = bankFollows ? bank + 1 : -1;
+            nextProgram = 0;
         }
 
-        postEvent (EventType::bankReceiveProgress, 0, bank, program);
+        if (passBankRequestOn (bank, program, nextBank, nextProgram))
+        {
+            storeInMirror();
+            postEvent (EventType::bankReceiveProgress, 0, bank, program);
 
-        if (program <= 126)
-        {
-            requestBankProgram (bank, program + 1);
-        }
-        else if (transferMode.load() == TransferMode::receiveAllBanks && bank != 2)
-        {
-            requestBankProgram (bank + 1, 0);
-        }
-        else
-        {
-            postEvent (EventType::bankSlotStored, 0, 0, 0);
-            postEvent (EventType::bankTransferEnded, 0, 0, 0);
-        }
+            if (nextBank >= 0)
+            {
+                sendProgramRequest (nextBank, nextProgram);
+            }
+            else
+            {
+                postEvent (EventType::bankSlotStored, 0, 0, 0);
+                postEvent (EventType::bankTransferEnded, 0, 0, 0);
+            }
 
+            return;
+        }
+    }
+    else if (takeRequestAnswer (awaitedBankRequest, bank, program))
+    {
+        // The late answer to a cancelled receive's last request: the user asked for no program.
         return;
     }
 
-    // The late answer to a cancelled receive's request: the user asked for no program.
-    if (answersBankRequest)
+    // The answer to a request that an earlier cancelled receive left: nobody asks for it any more.
+    if (takeAbandonedAnswer (bank, program))
         return;
+
+    // A dump that no request of the receive asked for: the synthesizer holds it there, but
+    // it is not the receive's progress and asks for nothing.
+    if (receiving)
+    {
+        storeInMirror();
+        postEvent (EventType::bankSlotStored, 0, 0, 0);
+        return;
+    }
 
     const ProgramLoad load (*this);
     synthBank = bank;
     synthProgram = program;
     forgetSentValues();
 
-    {
-        const juce::ScopedLock sl (bankLock);
-        banks.getUnchecked (bank)->setProgram (program, recordBytes);
-    }
-
+    storeInMirror();
     postEvent (EventType::bankSlotStored, 0, 0, 0);
 
     {

@@ -51,8 +51,7 @@ TEST_F (EndToEndTest, ReceivingBankBMirrorsItExactly)
 
     engine->transferBusy = true;
     engine->transferMode = TransferMode::receiveOneBank;
-    engine->bankReceiving = true;
-    engine->requestProgramDump (5, 1, 0);
+    ASSERT_TRUE (engine->startBankReceive (1));
     settle();
 
     std::vector<Bytes> expected;
@@ -79,9 +78,9 @@ TEST_F (EndToEndTest, ReceivingBankBMirrorsItExactly)
 
 TEST_F (EndToEndTest, ReceivingAllBanks)
 {
+    engine->transferBusy = true;
     engine->transferMode = TransferMode::receiveAllBanks;
-    engine->bankReceiving = true;
-    engine->requestProgramDump (5, 0, 0);
+    ASSERT_TRUE (engine->startBankReceive (0));
     settle();
 
     // One request at a time, bank after bank, and the end announced only after bank C.
@@ -202,6 +201,73 @@ TEST_F (EndToEndTest, ACancelledReceivesLateAnswerIsDroppedAlsoWhileTheNextRecei
     const auto events = takeEvents (*engine);
     ASSERT_EQ (events.size(), 130u);
     EXPECT_EQ (events.front(), ev (37, 0, 2, 0));
+}
+
+TEST_F (EndToEndTest, AReceiveStartedAgainAfterCancelAsksForEachProgramOnce)
+{
+    struct Case
+    {
+        const char* what;
+        int mode;
+        std::vector<int> starts;    // the bank of each start; all but the last are cancelled unanswered
+        int banksReceived;
+    };
+
+    const Case cases[]
+    {
+        { "bank B, cancelled once",  TransferMode::receiveOneBank,  { 1, 1 },    1 },
+        { "bank B, cancelled twice", TransferMode::receiveOneBank,  { 1, 1, 1 }, 1 },
+        { "all banks after bank A",  TransferMode::receiveAllBanks, { 0, 0 },    3 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        engine->selectProgram (0, 5, false, false);
+        const auto editBuffer = engine->getEditBufferCopy();
+        settle();
+        synth->clearLog();
+        takeEvents (*engine);
+
+        // The synthesizer keeps its answers while the user cancels and starts again.
+        synth->holdAnswers (true);
+
+        for (auto bank : c.starts)
+        {
+            engine->bankReceiving = false;
+            engine->transferBusy = true;
+            engine->transferMode = c.mode;
+            ASSERT_TRUE (engine->startBankReceive (bank));
+        }
+
+        ASSERT_TRUE (synth->waitUntilIdle());
+        ASSERT_EQ (requestsReceived().size(), c.starts.size());
+        synth->holdAnswers (false);
+        settle();
+
+        const auto numPrograms = (size_t) c.banksReceived * 128;
+        EXPECT_EQ (requestsReceived().size(), c.starts.size() - 1 + numPrograms) << "each program once";
+
+        const auto events = takeEvents (*engine);
+        ASSERT_EQ (events.size(), numPrograms + 2);
+
+        for (size_t i = 0; i < numPrograms; ++i)
+            ASSERT_EQ (events[i], ev (37, 0, c.starts.back() + (int) i / 128, (int) i % 128)) << i;
+
+        EXPECT_EQ (events[numPrograms], ev (39));
+        EXPECT_EQ (events[numPrograms + 1], ev (25));
+
+        for (int b = c.starts.back(); b < c.starts.back() + c.banksReceived; ++b)
+            for (int p = 0; p < 128; ++p)
+                ASSERT_EQ (engine->getProgramCopy (b, p), arrayOf (synth->getProgram (b, p))) << b << "/" << p;
+
+        EXPECT_EQ (engine->getEditBufferCopy(), editBuffer);
+        EXPECT_EQ (std::make_pair (engine->synthBank.load(), engine->synthProgram.load()), std::make_pair (0, 5));
+
+        engine->bankReceiving = false;
+        engine->transferBusy = false;
+        engine->transferMode = TransferMode::idle;
+    }
 }
 
 TEST_F (EndToEndTest, AnAnswerLaterThanTheReplyWindowIsAnOrdinaryDump)

@@ -55,11 +55,30 @@ namespace
             return s;
         }
 
-        void startReceive (int mode)
+        static Bytes programRequest (int bank, int program)
+        {
+            return { 0xf0, 0x01, 0x25, 0x05, (juce::uint8) bank, (juce::uint8) program, 0xf7 };
+        }
+
+        /** Starts a receive as the editor does; its first request is taken off the output. */
+        void startReceive (int mode, int bank)
         {
             engine->transferBusy = true;
             engine->transferMode = mode;
-            engine->bankReceiving = true;
+            ASSERT_TRUE (engine->startBankReceive (bank));
+            ASSERT_EQ (takeSent (*driver), std::vector<Bytes> { programRequest (bank, 0) });
+        }
+
+        /** Answers the receive's requests for programs first..last of bank, as the
+            synthesizer does; what that sends and posts is taken away.
+        */
+        void answerPrograms (int bank, int first, int last)
+        {
+            for (int p = first; p <= last; ++p)
+                feed (SimulatedSynth::makeProgramDump (bank, p, testRecord (bank * 128 + p)));
+
+            takeSent (*driver);
+            takeEvents (*engine);
         }
     };
 }
@@ -177,13 +196,14 @@ TEST_F (SysexDumpTest, EditBufferDumpReplacesOnlyTheEditBuffer)
 
 TEST_F (SysexDumpTest, OneBankReceiveRequestsTheNextProgramUntilTheLast)
 {
-    startReceive (TransferMode::receiveOneBank);
+    startReceive (TransferMode::receiveOneBank, 1);
     const auto editBuffer = engine->getEditBufferCopy();
+    answerPrograms (1, 0, 125);
 
     feed (SimulatedSynth::makeProgramDump (1, 126, testRecord (126)));
     EXPECT_EQ (engine->getProgramCopy (1, 126), arrayOf (testRecord (126)));
     EXPECT_EQ (takeEvents (*engine), std::vector<CntrEvent> { ev (37, 0, 1, 126) });
-    EXPECT_EQ (takeSent (*driver), (std::vector<Bytes> { { 0xf0, 0x01, 0x25, 0x05, 0x01, 0x7f, 0xf7 } }));
+    EXPECT_EQ (takeSent (*driver), std::vector<Bytes> { programRequest (1, 127) });
 
     feed (SimulatedSynth::makeProgramDump (1, 127, testRecord (127)));
     EXPECT_EQ (takeEvents (*engine), (std::vector<CntrEvent> { ev (37, 0, 1, 127), ev (39), ev (25) }));
@@ -197,38 +217,45 @@ TEST_F (SysexDumpTest, OneBankReceiveRequestsTheNextProgramUntilTheLast)
 
 TEST_F (SysexDumpTest, AllBanksReceiveMovesOnToTheNextBank)
 {
-    startReceive (TransferMode::receiveAllBanks);
+    startReceive (TransferMode::receiveAllBanks, 0);
+    answerPrograms (0, 0, 126);
 
     feed (SimulatedSynth::makeProgramDump (0, 127, testRecord (1)));
-    EXPECT_EQ (takeSent (*driver), (std::vector<Bytes> { { 0xf0, 0x01, 0x25, 0x05, 0x01, 0x00, 0xf7 } }));
+    EXPECT_EQ (takeSent (*driver), std::vector<Bytes> { programRequest (1, 0) });
     EXPECT_EQ (takeEvents (*engine), std::vector<CntrEvent> { ev (37, 0, 0, 127) });
+
+    answerPrograms (1, 0, 127);
+    answerPrograms (2, 0, 126);
 
     feed (SimulatedSynth::makeProgramDump (2, 127, testRecord (2)));
     EXPECT_TRUE (takeSent (*driver).empty());
     EXPECT_EQ (takeEvents (*engine), (std::vector<CntrEvent> { ev (37, 0, 2, 127), ev (39), ev (25) }));
 }
 
-TEST_F (SysexDumpTest, ABankReceiveFollowsTheNumbersOfEachAnswer)
+TEST_F (SysexDumpTest, ADumpThatAnswersNoRequestOfTheReceiveIsStoredAndMovesNothingOn)
 {
-    // The receive stores each dump where its own bytes say and asks for the slot after
-    // it, whatever was asked for before; a dump naming no mirror stops nothing else.
-    startReceive (TransferMode::receiveAllBanks);
-    const auto untouched = engine->getProgramCopy (0, 0);
+    // The receive waits for A:4. Any other dump is stored where its own bytes say, but it
+    // is no progress, asks for nothing and ends nothing; a dump naming no mirror is dropped.
+    startReceive (TransferMode::receiveAllBanks, 0);
+    answerPrograms (0, 0, 3);
+    const auto editBuffer = engine->getEditBufferCopy();
 
-    const struct { int bank, program; std::vector<Bytes> requests; std::vector<CntrEvent> events; } cases[] =
+    const struct { const char* what; int bank, program; std::vector<Bytes> requests; std::vector<CntrEvent> events; } cases[] =
     {
-        { 2, 40,  { { 0xf0, 0x01, 0x25, 0x05, 0x02, 0x29, 0xf7 } }, { ev (37, 0, 2, 40) } },
-        { 0, 126, { { 0xf0, 0x01, 0x25, 0x05, 0x00, 0x7f, 0xf7 } }, { ev (37, 0, 0, 126) } },
-        { 1, 127, { { 0xf0, 0x01, 0x25, 0x05, 0x02, 0x00, 0xf7 } }, { ev (37, 0, 1, 127) } },
-        { 3, 5,   {},                                               {} },
-        { 2, 127, {},                                               { ev (37, 0, 2, 127), ev (39), ev (25) } }
+        { "another bank",                2, 40,  {}, { ev (39) } },
+        { "the program after the one awaited", 0, 5, {}, { ev (39) } },
+        { "one received before, again",  0, 2,   {}, { ev (39) } },
+        { "the last of the last bank",   2, 127, {}, { ev (39) } },
+        { "no mirror's",                 3, 4,   {}, {} },
+        { "the one awaited",             0, 4,   { programRequest (0, 5) }, { ev (37, 0, 0, 4) } },
+        { "the one awaited next",        0, 5,   { programRequest (0, 6) }, { ev (37, 0, 0, 5) } },
     };
 
     int seed = 30;
 
     for (auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.bank) + "/" + juce::String (c.program));
+        SCOPED_TRACE (c.what);
         const auto record = testRecord (++seed);
         const auto before = snapshot();
 
@@ -243,9 +270,10 @@ TEST_F (SysexDumpTest, ABankReceiveFollowsTheNumbersOfEachAnswer)
             EXPECT_TRUE (snapshot() == before);
     }
 
-    EXPECT_EQ (engine->getProgramCopy (0, 0), untouched);
+    EXPECT_EQ (engine->getEditBufferCopy(), editBuffer);
     EXPECT_EQ (engine->synthBank.load(), 0);
     EXPECT_EQ (engine->synthProgram.load(), 0);
+    EXPECT_TRUE (engine->bankReceiving.load());
 }
 
 TEST_F (SysexDumpTest, ADumpSplitOverSeveralMessagesIsCollected)

@@ -366,6 +366,74 @@ TEST_F (BankTransferTest, ACancelledReceivesAnswerAfterTheNoAnswerWarningNeverLa
     }
 }
 
+namespace
+{
+    struct RetryCase
+    {
+        const char* name;
+        int menuItem;
+        int firstBank, lastBank;
+    };
+
+    void PrintTo (const RetryCase& c, std::ostream* os)    { *os << c.name; }
+
+    /** A receive that the synthesizer leaves unanswered, cancelled and started again at
+        once; then the synthesizer answers every request it holds, in order, one dump at
+        a time as over a cable.
+    */
+    class ReceiveRetriedAfterCancelTest : public BankTransferTest,
+                                          public ::testing::WithParamInterface<RetryCase>
+    {
+    };
+
+    const RetryCase retryCases[]
+    {
+        { "ReceiveBankB",    2,   1, 1 },
+        { "ReceiveAllBanks", 200, 0, 2 },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P (BothReceives, ReceiveRetriedAfterCancelTest, ::testing::ValuesIn (retryCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_P (ReceiveRetriedAfterCancelTest, AsksForEachProgramOnceAndKeepsTheSoundBeingEdited)
+{
+    const auto& c = GetParam();
+    constexpr int cableMsPerDump = 100;
+
+    const auto sound = editProgramFromList (5, [this] { deliverEvents(); });
+    ASSERT_EQ (sound.current, std::make_pair (0, 5)) << "A:6";
+    synth->clearLog();
+
+    synth->holdAnswers (true);
+    startFromMidiMenu (c.menuItem);
+    ASSERT_TRUE (runUntil ([this] { return statusText() == noAnswerText; }, 5000));
+    pressCancel();
+    startFromMidiMenu (c.menuItem);
+    ASSERT_NE (main->getTransferOverlay(), nullptr);
+    ASSERT_TRUE (runUntil ([this] { return programRequests().size() == 2; }, 2000))
+        << "the cancelled receive's first request and the new one's";
+
+    synth->setAnswerPaceMs (cableMsPerDump);
+    synth->holdAnswers (false);
+
+    const auto programs = slotTexts (c.firstBank, c.lastBank);
+    ASSERT_TRUE (runUntilOverlayCloses (2 * programs.size() * cableMsPerDump + 10000));
+    ASSERT_TRUE (synth->waitUntilIdle());
+    settle (200);
+    deliverEvents();
+
+    EXPECT_EQ (programRequests().size(), (size_t) programs.size() + 1) << "each program once, and the cancelled request";
+    EXPECT_EQ (texts.size(), programs.size()) << "one progress text for each program received";
+    EXPECT_EQ (texts, programs);
+    expectIdle();
+    expectSoundKept (sound);
+
+    for (int bank = c.firstBank; bank <= c.lastBank; ++bank)
+        for (int p = 0; p < 128; ++p)
+            ASSERT_EQ (mirror (bank, p), theirs (bank, p)) << "bank " << bank << " program " << p;
+}
+
 TEST_F (BankTransferTest, ATransferLeftRunningByAClosedEditorFinishesBehindTheNextEditorsOverlay)
 {
     struct Case
