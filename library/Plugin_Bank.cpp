@@ -471,11 +471,12 @@ int Plugin_Bank::appendCurrentPreset (juce::MemoryBlock& block)
         return -1;
 
     // The menu names the current slot's program. The edit buffer is that program, edited,
-    // when it came from that slot: it is what is saved. Any other program in the edit
-    // buffer, whatever its name, leaves the slot alone, and the slot's own program is saved.
+    // when it came from that slot: it is what is saved, under the name and category the
+    // slot was given since. Any other program in the edit buffer, whatever its name, leaves
+    // the slot alone, and the slot's own program is saved.
     const int index = getCurrentIndex();
     const bool isEdit = presetBank->getEditBufferSlot() == index;
-    const auto program = isEdit ? ProgramRecord::readRecord (presetBank->editBuffer, 0) : presetBank->getProgram (index);
+    const auto program = isEdit ? presetBank->getEditBufferAsSlotProgram() : presetBank->getProgram (index);
     HostStateBlocks::appendPresetBlobOf (program.getRawDataPointer(), block);
     return isEdit ? index : -1;
 }

@@ -2,6 +2,15 @@
 #include "SYN_Program.h"
 #include "FactoryBank.h"
 
+namespace
+{
+    void copyNameAndCategory (const juce::uint8* record, Bank_Program::EditBufferOrigin& origin) noexcept
+    {
+        std::copy_n (record + ProgramRecord::nameStart, origin.name.size(), origin.name.begin());
+        origin.category = record[ProgramRecord::categoryByte];
+    }
+}
+
 Bank_Program::Bank_Program (const juce::String& name)
     : bankName (name)
 {
@@ -14,7 +23,7 @@ void Bank_Program::initialiseWithDefaultPrograms()
     const SYN_Program defaultProgram;
 
     editBuffer = defaultProgram.programData;
-    editBufferSlot = -1;
+    editBufferOrigin = {};
 
     bankData.clearQuick();
     bankData.ensureStorageAllocated (ProgramRecord::bankSize);
@@ -54,12 +63,72 @@ void Bank_Program::loadEditBufferFrom (const Bank_Program& source, int index)
 
 int Bank_Program::getEditBufferSlot() const noexcept
 {
-    if (editBufferSlot < 0)
+    const int slot = editBufferOrigin.slot;
+
+    if (slot < 0)
         return -1;
 
     Record current;
-    copyProgram (editBufferSlot, current.data());
-    return current == editBufferSlotProgram ? editBufferSlot : -1;
+    copyProgram (slot, current.data());
+    return current == editBufferSlotProgram ? slot : -1;
+}
+
+Bank_Program::EditBufferOrigin Bank_Program::getEditBufferOrigin() const noexcept
+{
+    return getEditBufferSlot() >= 0 ? editBufferOrigin : EditBufferOrigin {};
+}
+
+Bank_Program::EditBufferOrigin Bank_Program::getOriginOfSlot (int index) const noexcept
+{
+    if (! juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
+        return {};
+
+    Record record;
+    copyProgram (index, record.data());
+
+    EditBufferOrigin origin;
+    origin.slot = index;
+    copyNameAndCategory (record.data(), origin);
+    return origin;
+}
+
+void Bank_Program::setEditBufferOrigin (const EditBufferOrigin& origin) noexcept
+{
+    if (! juce::isPositiveAndBelow (origin.slot, ProgramRecord::numSlots))
+    {
+        editBufferOrigin = {};
+        return;
+    }
+
+    editBufferOrigin = origin;
+    copyProgram (origin.slot, editBufferSlotProgram.data());
+}
+
+juce::Array<juce::uint8> Bank_Program::getEditBufferAsSlotProgram() const
+{
+    Record record;
+    copyEditBufferAsSlotProgram (record.data());
+    return { record.data(), ProgramRecord::numBytes };
+}
+
+void Bank_Program::copyEditBufferAsSlotProgram (juce::uint8* record) const noexcept
+{
+    ProgramRecord::copyRecord (editBuffer, 0, record);
+
+    if (getEditBufferSlot() < 0)
+        return;
+
+    // Name and category: what the edit was given since it agreed with its slot stays; where
+    // it kept its own, the slot's goes with it (the slot may have been renamed since).
+    auto* name = record + ProgramRecord::nameStart;
+    auto& category = record[ProgramRecord::categoryByte];
+    const auto* slotName = editBufferSlotProgram.data() + ProgramRecord::nameStart;
+
+    if (std::equal (editBufferOrigin.name.begin(), editBufferOrigin.name.end(), name))
+        std::copy_n (slotName, ProgramRecord::nameLength, name);
+
+    if (category == editBufferOrigin.category)
+        category = editBufferSlotProgram[(size_t) ProgramRecord::categoryByte];
 }
 
 void Bank_Program::replaceEditBuffer (const juce::uint8* record)
@@ -70,7 +139,7 @@ void Bank_Program::replaceEditBuffer (const juce::uint8* record)
 
     editBuffer.clearQuick();
     editBuffer.addArray (record, ProgramRecord::numBytes);
-    editBufferSlot = -1;
+    editBufferOrigin = {};
 }
 
 void Bank_Program::setEditBufferSlot (int index, const juce::uint8* record) noexcept
@@ -78,7 +147,13 @@ void Bank_Program::setEditBufferSlot (int index, const juce::uint8* record) noex
     if (! juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
         return;
 
-    editBufferSlot = index;
+    // From here the edit buffer and the slot agree: their names and categories part only
+    // by what either is given later.
+    Record edit;
+    ProgramRecord::copyRecord (editBuffer, 0, edit.data());
+
+    editBufferOrigin.slot = index;
+    copyNameAndCategory (edit.data(), editBufferOrigin);
     std::copy_n (record, ProgramRecord::numBytes, editBufferSlotProgram.begin());
 }
 
@@ -106,10 +181,16 @@ juce::String Bank_Program::getEditBufferName() const
 
 juce::MemoryBlock Bank_Program::storeEditBufferTo (int index)
 {
-    const auto record = ProgramRecord::readRecord (editBuffer, 0);
-    writeSlotBytes (index, record.begin(), record.size());
-    setEditBufferSlot (index, record.begin());
-    return { record.begin(), (size_t) record.size() };
+    Record record;
+
+    if (index == getEditBufferSlot())
+        copyEditBufferAsSlotProgram (record.data());
+    else
+        ProgramRecord::copyRecord (editBuffer, 0, record.data());
+
+    writeSlotBytes (index, record.data(), ProgramRecord::numBytes);
+    setEditBufferSlot (index, record.data());
+    return { record.data(), record.size() };
 }
 
 juce::String Bank_Program::getProgramName (int index) const
@@ -129,9 +210,14 @@ void Bank_Program::setProgramName (int index, const juce::String& name)
     juce::uint8 nameBytes[ProgramRecord::nameLength];
     ProgramRecord::fitName (name, nameBytes);
 
+    const bool isEditBufferSlot = getEditBufferSlot() == index;
     padBank();
     std::copy (nameBytes, nameBytes + ProgramRecord::nameLength,
                bankData.begin() + index * ProgramRecord::numBytes + ProgramRecord::nameStart);
+
+    // A renamed program is still the same one.
+    if (isEditBufferSlot)
+        copyProgram (index, editBufferSlotProgram.data());
 }
 
 void Bank_Program::setProgramCategory (int index, int value)
@@ -139,8 +225,12 @@ void Bank_Program::setProgramCategory (int index, int value)
     if (! juce::isPositiveAndBelow (index, ProgramRecord::numSlots))
         return;
 
+    const bool isEditBufferSlot = getEditBufferSlot() == index;
     padBank();
     bankData.setUnchecked (index * ProgramRecord::numBytes + ProgramRecord::categoryByte, (juce::uint8) (value & 0xff));
+
+    if (isEditBufferSlot)
+        copyProgram (index, editBufferSlotProgram.data());
 }
 
 int Bank_Program::getProgramCategory (int index) const noexcept

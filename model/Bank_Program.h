@@ -13,7 +13,7 @@
     bytes, so that a slot written lands in that slot, and never lets it grow past 32768.
     Reads past the end give 0. Slot indexes outside 0..127 are ignored by every writer.
     The edit buffer knows the slot its program came from, so that only that program is
-    ever stored back into it.
+    ever stored back into it; a rename of that slot leaves it that slot's program.
 
     The class takes no lock: its owner guards it when several threads use it.
 */
@@ -47,14 +47,54 @@ public:
     void loadEditBufferFrom (const Bank_Program& source, int index);
 
     /** The slot whose program the edit buffer holds, edited or not: the slot it was last
-        loaded from or stored into, while that slot still holds what it held then. -1 once
-        another program replaced the edit buffer (a write of the same bytes is none) or
-        the slot was given other bytes. Edits of single bytes keep it.
+        loaded from or stored into, while that slot still holds that program (renamed or
+        not). -1 once another program replaced the edit buffer (a write of the same bytes
+        is none) or the slot was given other bytes. Edits of single bytes keep it.
     */
     int getEditBufferSlot() const noexcept;
 
-    /** Slot index := the edit buffer's 256 bytes (0 where it is shorter); returns them.
-        An index outside 0..127 writes nothing but still returns the bytes. The edit buffer
+    /** Where the edit buffer's program came from, as the host state keeps it: the slot
+        (-1: none), and the edit buffer's own name and category when it last agreed with
+        that slot, which tell a name or category the edit was given from one the slot was
+        given by a rename.
+    */
+    struct EditBufferOrigin
+    {
+        int slot = -1;
+        std::array<juce::uint8, (size_t) ProgramRecord::nameLength> name {};
+        juce::uint8 category = 0;
+
+        bool operator== (const EditBufferOrigin& other) const noexcept
+        {
+            return slot == other.slot && name == other.name && category == other.category;
+        }
+    };
+
+    /** Where the edit buffer's program came from; slot -1 (and nothing else) when it came
+        from no slot (getEditBufferSlot).
+    */
+    EditBufferOrigin getEditBufferOrigin() const noexcept;
+
+    /** The origin of a program just loaded from slot index: that slot, with its name and
+        category.
+    */
+    EditBufferOrigin getOriginOfSlot (int index) const noexcept;
+
+    /** The edit buffer's program comes from origin.slot, as that slot holds it now (a
+        restored host state says so); a slot outside 0..127: from none.
+    */
+    void setEditBufferOrigin (const EditBufferOrigin& origin) noexcept;
+
+    /** The edit buffer as the program of the slot it came from: its 256 bytes with the
+        slot's name and category, except a name or category the edit was given since it
+        last agreed with the slot. So a rename of the slot goes with the edit, and a
+        category chosen for the edit stays. From no slot: the edit buffer as it is.
+    */
+    juce::Array<juce::uint8> getEditBufferAsSlotProgram() const;
+
+    /** Slot index := the edit buffer's 256 bytes (0 where it is shorter), as the slot's
+        program when it came from that slot (getEditBufferAsSlotProgram); returns them. An
+        index outside 0..127 writes nothing but still returns the bytes. The edit buffer
         then comes from that slot.
     */
     juce::MemoryBlock storeEditBufferTo (int index);
@@ -62,10 +102,14 @@ public:
     /** The name in bytes 184..199 of a slot ("" for a slot outside the bank). */
     juce::String getProgramName (int index) const;
 
-    /** Fits the name as SYN_Program::setName does and writes it into the slot. */
+    /** Fits the name as SYN_Program::setName does and writes it into the slot. The slot
+        keeps the edit buffer's program, when it had it.
+    */
     void setProgramName (int index, const juce::String& name);
 
-    /** Byte 117 of the slot := the low 8 bits of value. */
+    /** Byte 117 of the slot := the low 8 bits of value. The slot keeps the edit buffer's
+        program, when it had it.
+    */
     void setProgramCategory (int index, int value);
 
     /** Byte 117 of the slot (0 for a slot outside the bank). */
@@ -126,9 +170,11 @@ private:
     void writeSlotBytes (int index, const juce::uint8* data, int size);
     void replaceEditBuffer (const juce::uint8* record);
     void setEditBufferSlot (int index, const juce::uint8* record) noexcept;
+    void copyEditBufferAsSlotProgram (juce::uint8* record) const noexcept;
 
-    // Where the edit buffer's program came from, and what that slot held then.
-    int editBufferSlot = -1;
+    // Where the edit buffer's program came from, and what that slot holds as far as the
+    // edit buffer knows (its renames included).
+    EditBufferOrigin editBufferOrigin;
     Record editBufferSlotProgram {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Bank_Program)

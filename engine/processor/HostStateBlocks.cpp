@@ -67,8 +67,10 @@ bool HostStateBlocks::loadPresetBlob (Bank_Program& bank, int& currentIndex, con
     if (currentIndex < 0)
         currentIndex = 0;
 
+    // The slot takes the block's program as it is, whatever the edit buffer came from.
     const auto* program = static_cast<const juce::uint8*> (data) + presetHeaderSize;
     bank.setEditBuffer (program, programSize);
+    bank.setEditBufferOrigin ({});
     bank.storeEditBufferTo (currentIndex);
     return true;
 }

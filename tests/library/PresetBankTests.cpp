@@ -73,18 +73,92 @@ namespace
             return blob;
         }
 
-        /** A knob turned in the editor: the byte moves one step. */
+        /** A knob turned in the editor: the byte moves one step, and the synthesizer hears it. */
         void turnKnob (int index)
         {
             const int maximum = engine().paramInfo.getMaximum (index);
             const int value = (static_cast<const juce::uint8*> (editBufferBytes().getData())[index] + 1) % (maximum + 1);
-            processor->setParameterFromEditor (index, value, true, false);
+            processor->setParameterFromEditor (index, value, true, true);
         }
 
-        /** A click on a row the list shows without scrolling. */
+        /** A click on a row the list shows. */
         void clickRow (int row)
         {
-            click (view->getList(), { 100, 34 * row + 10 });
+            auto& list = view->getList();
+            ASSERT_TRUE (row >= list.topRow && row < list.topRow + list.getVisibleRows()) << row;
+            click (list, { 100, 34 * (row - list.topRow) + 10 });
+        }
+
+        /** The slot given the program, clicked in the list and a knob turned. */
+        void clickAndEdit (int slot, const juce::MemoryBlock& program)
+        {
+            {
+                const juce::ScopedLock sl (engine().getBankLock());
+                presetBank().setProgramBlock (slot, program);
+            }
+
+            clickRow (slot);
+            turnKnob (20);
+        }
+
+        /** The simulated synthesizer on the engine's ports, applying each edit to the sound
+            it plays as the engine maps it.
+        */
+        void connectSynth (SimulatedSynth& synth)
+        {
+            std::vector<int> targets;
+
+            for (int number = 0; number < ParamInfoTable::numNrpns; ++number)
+                targets.push_back (engine().paramInfo.getProgramByteForNrpn (number));
+
+            synth.setNrpnTargets (targets);
+            openSynthPorts();
+        }
+
+        void openSynthPorts()
+        {
+            auto& ports = engine().getPorts();
+            ports.updateDeviceList (true);
+            ports.updateDeviceList (false);
+            engine().openPort (true, ports.getDeviceNames (true).indexOf (SimulatedSynth::defaultFromSynthName));
+            engine().openPort (false, ports.getDeviceNames (false).indexOf (SimulatedSynth::defaultToSynthName));
+        }
+
+        /** RENAME of the selected slot, OK: an empty name keeps the slot's, a negative
+            category keeps the one the box shows.
+        */
+        void renameSelected (const juce::String& name, int category = -1)
+        {
+            view->getButton (3).notifyClicked();
+            auto* box = view->getRenameBox();
+            ASSERT_NE (box, nullptr);
+            box->nameEditor.setText (name);
+
+            if (category >= 0)
+                box->categoryIndex = category;
+
+            box->okButton.notifyClicked();
+        }
+
+        /** SAVE, "Save ... Preset as", into a new file: what the file holds. */
+        juce::MemoryBlock saveCurrentPreset()
+        {
+            const auto file = makeTempFolder().getChildFile ("saved.fxp");
+            dialogs.answers.add (file);
+            chooseMenu (LibButId::save, Plugin_Bank::savePresetFile);
+
+            juce::MemoryBlock written;
+            file.loadFileAsData (written);
+            return written;
+        }
+
+        static juce::MemoryBlock withLabel (const juce::MemoryBlock& record, const juce::String& name, int category)
+        {
+            auto labelled = record;
+            auto* bytes = static_cast<juce::uint8*> (labelled.getData());
+            ProgramRecord::fitName (name, bytes + ProgramRecord::nameStart);
+            bytes[ProgramRecord::categoryByte] = (juce::uint8) category;
+            return labelled;
         }
 
         /** The program names and the current program as the host reads them. */
@@ -172,13 +246,7 @@ namespace
     TEST_F (PresetBankTest, APresetSaveStoresOnlyTheProgramThatCameFromItsSlot)
     {
         SimulatedSynth synth (*driver);
-        {
-            auto& ports = engine().getPorts();
-            ports.updateDeviceList (true);
-            ports.updateDeviceList (false);
-            engine().openPort (true, ports.getDeviceNames (true).indexOf (SimulatedSynth::defaultFromSynthName));
-            engine().openPort (false, ports.getDeviceNames (false).indexOf (SimulatedSynth::defaultToSynthName));
-        }
+        openSynthPorts();
 
         // Slot 5 holds one "Init Prog"; the synthesizer and its mirrors hold another.
         const auto slotsOwn = makeRecord ("Init Prog", 0, 111);
@@ -327,6 +395,64 @@ namespace
         ASSERT_TRUE (file.loadFileAsData (written));
         EXPECT_EQ (written, presetFileOf (edited));
         EXPECT_EQ (slotBytes (3), edited);
+    }
+
+    TEST_F (PresetBankTest, APresetSaveStoresTheEditOfItsSlotAfterARename)
+    {
+        SimulatedSynth synth (*driver);
+        connectSynth (synth);
+        const auto ownProgram = makeRecord ("Preset 3", 3, 3);
+        const auto sameBankFile = writeTempFile ("same.fxb", hostState());
+
+        // Each road runs after preset 3 is clicked and a knob turned. The edit is still the
+        // slot's: the file and the slot take it, under the name and category the slot shows
+        // (a RENAME goes with it), the category the editor gave it staying its own.
+        struct Road { const char* what; std::function<void()> run; const char* name; int category; };
+        const Road roads[] =
+        {
+            { "renamed",                                  [&] { renameSelected ("Renamed", 9); },  "Renamed",  9 },
+            { "its category changed by RENAME",           [&] { renameSelected ({}, 12); },        "Preset 3", 12 },
+            { "a category chosen in the editor, renamed", [&]
+                {
+                    processor->setParameterFromEditor (ProgramRecord::categoryByte, 20, true, true);
+                    renameSelected ("Renamed");
+                },                                                                                 "Renamed",  20 },
+            { "the same presets loaded from a file",      [&]
+                {
+                    dialogs.answers.add (sameBankFile);
+                    chooseMenu (LibButId::loadPreset, Plugin_Bank::loadPresetBankFile);
+                },                                                                                 "Preset 3", 3 }
+        };
+
+        for (const auto& road : roads)
+        {
+            SCOPED_TRACE (road.what);
+            clickAndEdit (3, ownProgram);
+            road.run();
+            ASSERT_EQ (engine().currentPresetIndex.load(), 3);
+
+            // Saved twice, the second time after another turn: the name stays, the edit grows.
+            for (int knob : { 0, 21 })
+            {
+                if (knob > 0)
+                    turnKnob (knob);
+
+                const auto edit = editBufferBytes();
+                const auto expected = withLabel (edit, road.name, road.category);
+                ASSERT_NE (expected, ownProgram);
+
+                EXPECT_EQ (saveCurrentPreset(), presetFileOf (expected)) << "knob " << knob;
+                EXPECT_EQ (shownMenus.back()[0].text, "Save " + juce::String (road.name) + " Preset as") << "knob " << knob;
+                EXPECT_EQ (slotBytes (3), expected) << "knob " << knob;
+                EXPECT_EQ (editBufferBytes(), edit) << "knob " << knob;
+            }
+
+            // The synthesizer plays what the file holds.
+            ASSERT_TRUE (synth.waitUntilIdle());
+            for (int byte : { 20, 21 })
+                EXPECT_EQ (synth.getEditBuffer()[(size_t) byte], static_cast<const juce::uint8*> (editBufferBytes().getData())[byte])
+                    << "byte " << byte;
+        }
     }
 
     TEST_F (PresetBankTest, LoadedFilesRestoreThePresetsAndTheHostIsTold)

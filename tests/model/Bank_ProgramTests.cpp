@@ -237,7 +237,19 @@ TEST (Bank_Program, EditBufferKnowsTheSlotItsProgramCameFrom)
             },                                                                                                         -1 },
         { "a program of another bank",       [&] (Bank_Program& b) { b.loadEditBufferFrom (other, 5); },               -1 },
         { "the slot given another program",  [] (Bank_Program& b) { b.setProgram (5, markedRecord (3)); },              -1 },
-        { "the slot renamed",                [] (Bank_Program& b) { b.setProgramName (5, "Renamed"); },                 -1 },
+        { "the slot renamed",                [] (Bank_Program& b) { b.setProgramName (5, "Renamed"); },                  5 },
+        { "the slot's category changed",     [] (Bank_Program& b) { b.setProgramCategory (5, 9); },                      5 },
+        { "another slot renamed",            [] (Bank_Program& b) { b.setProgramName (6, "Renamed"); },                  5 },
+        { "renamed, then another program",   [] (Bank_Program& b)
+            {
+                b.setProgramName (5, "Renamed");
+                b.setProgram (5, markedRecord (4));
+            },                                                                                                         -1 },
+        { "another slot renamed as this",    [] (Bank_Program& b)
+            {
+                b.setProgramName (6, b.getProgramName (5));
+                b.loadEditBufferFrom (b, 6);
+            },                                                                                                          6 },
         { "a bank import over the slot",     [] (Bank_Program& b) { b.importSysexBank (dumpsOf (8, 40)); },             -1 },
         { "another slot loaded",             [] (Bank_Program& b) { b.loadEditBufferFrom (b, 7); },                      7 },
         { "stored into another slot",        [] (Bank_Program& b) { b.storeEditBufferTo (9); },                          9 },
@@ -270,6 +282,124 @@ TEST (Bank_Program, EditBufferKnowsTheSlotItsProgramCameFrom)
     bank.storeEditBufferTo (3);
     bank.setEditBufferByte (31, 2);
     EXPECT_EQ (bank.getEditBufferSlot(), 3);
+}
+
+TEST (Bank_Program, AnEditStoredIntoItsSlotTakesTheNameAndCategoryTheSlotWasGiven)
+{
+    // Slot 5 "Five", category 5, loaded and edited; then each case's steps. The edit as the
+    // slot's program carries the slot's name and category unless the edit was given its own.
+    struct Case { const char* what; std::function<void (Bank_Program&)> steps; const char* name; int category; };
+    const Case cases[] =
+    {
+        { "nothing more",                        [] (Bank_Program&) {},                                         "Five",    5 },
+        { "the slot renamed",                    [] (Bank_Program& b) { b.setProgramName (5, "Renamed"); },     "Renamed", 5 },
+        { "the slot's category changed",         [] (Bank_Program& b) { b.setProgramCategory (5, 9); },         "Five",    9 },
+        { "the edit's category chosen",          [] (Bank_Program& b) { b.setEditBufferByte (117, 20); },       "Five",    20 },
+        { "the edit's category, the slot's name", [] (Bank_Program& b)
+            {
+                b.setEditBufferByte (117, 20);
+                b.setProgramName (5, "Renamed");
+            },                                                                                                  "Renamed", 20 },
+        { "both given a category",               [] (Bank_Program& b)
+            {
+                b.setProgramCategory (5, 9);
+                b.setEditBufferByte (117, 20);
+            },                                                                                                  "Five",    20 },
+        { "the edit renamed, the slot too",      [] (Bank_Program& b)
+            {
+                b.setEditBufferByte (184, 'Z');
+                b.setProgramName (5, "Renamed");
+            },                                                                                                  "Zive",    5 },
+        { "renamed, stored, stored again",       [] (Bank_Program& b)
+            {
+                b.setProgramName (5, "Renamed");
+                b.setProgramCategory (5, 9);
+                b.storeEditBufferTo (5);
+            },                                                                                                  "Renamed", 9 },
+        { "renamed, stored, a category chosen",  [] (Bank_Program& b)
+            {
+                b.setProgramName (5, "Renamed");
+                b.setProgramCategory (5, 9);
+                b.storeEditBufferTo (5);
+                b.setEditBufferByte (117, 20);
+            },                                                                                                  "Renamed", 20 },
+        { "renamed, then the same bytes again",  [] (Bank_Program& b)
+            {
+                b.setProgramName (5, "Renamed");
+                b.setProgram (5, b.getProgram (5));
+                b.setEditBuffer (b.editBuffer);
+            },                                                                                                  "Renamed", 5 }
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Bank_Program bank ("Program Bank");
+        fillMarked (bank, 0);
+        bank.setProgramName (5, "Five");
+        bank.setProgramCategory (5, 5);
+        bank.loadEditBufferFrom (bank, 5);
+        bank.setEditBufferByte (20, 99);
+
+        c.steps (bank);
+        const auto edit = bank.editBuffer;
+        auto expected = edit;
+        ProgramRecord::fitName (c.name, expected.getRawDataPointer() + ProgramRecord::nameStart);
+        expected.set (ProgramRecord::categoryByte, (juce::uint8) c.category);
+
+        ASSERT_EQ (bank.getEditBufferSlot(), 5);
+        EXPECT_EQ (bank.getEditBufferAsSlotProgram(), expected);
+
+        const auto stored = bank.storeEditBufferTo (5);
+        EXPECT_EQ (Bytes (static_cast<const juce::uint8*> (stored.getData()), (int) stored.getSize()), expected);
+        EXPECT_EQ (bank.getProgram (5), expected);
+        EXPECT_EQ (bank.editBuffer, edit);
+        EXPECT_EQ (bank.getEditBufferSlot(), 5);
+
+        // Stored into another slot, the edit is that slot's program as it is.
+        bank.storeEditBufferTo (6);
+        EXPECT_EQ (bank.getProgram (6), edit);
+    }
+}
+
+TEST (Bank_Program, AnEditBufferOriginCarriesOverToTheSameSlotsAndEdit)
+{
+    // Slot 5 loaded, edited, renamed; the origin told to a bank of the same slots and edit.
+    Bank_Program bank ("Program Bank");
+    fillMarked (bank, 0);
+    bank.loadEditBufferFrom (bank, 5);
+    bank.setEditBufferByte (20, 99);
+    bank.setProgramName (5, "Renamed");
+    const auto origin = bank.getEditBufferOrigin();
+    EXPECT_EQ (origin.slot, 5);
+
+    Bank_Program restored ("Program Bank");
+    restored.bankData = bank.bankData;
+    restored.setEditBuffer (bank.editBuffer);
+    EXPECT_EQ (restored.getEditBufferSlot(), -1);
+
+    restored.setEditBufferOrigin (origin);
+    EXPECT_EQ (restored.getEditBufferSlot(), 5);
+    EXPECT_EQ (restored.getEditBufferOrigin(), origin);
+    EXPECT_EQ (restored.getEditBufferAsSlotProgram(), bank.getEditBufferAsSlotProgram());
+    EXPECT_NE (restored.getEditBufferAsSlotProgram(), restored.editBuffer);
+
+    // The origin of a slot as loaded: its name and category; none outside the bank.
+    const auto ofSlot = restored.getOriginOfSlot (5);
+    EXPECT_EQ (ofSlot.slot, 5);
+    EXPECT_EQ (ProgramRecord::readName (ofSlot.name.data()).trimEnd(), "Renamed");
+    EXPECT_EQ (ofSlot.category, restored.getProgramCategory (5));
+
+    for (int outside : { -1, 128, 255 })
+    {
+        auto other = origin;
+        other.slot = outside;
+        restored.setEditBufferOrigin (other);
+        EXPECT_EQ (restored.getEditBufferSlot(), -1) << outside;
+        EXPECT_EQ (restored.getEditBufferOrigin(), Bank_Program::EditBufferOrigin {}) << outside;
+        EXPECT_EQ (restored.getEditBufferAsSlotProgram(), restored.editBuffer) << outside;
+        EXPECT_EQ (restored.getOriginOfSlot (outside).slot, -1) << outside;
+    }
 }
 
 TEST (Bank_Program, SetProgramNameReplacesWhatItCannotStore)

@@ -31,6 +31,17 @@ protected:
         engine().getPresetBank()->setProgram (index, program);
     }
 
+    /** A slot filled with one byte, chosen, edited, then renamed. */
+    void editAndRename (int index, juce::uint8 fill)
+    {
+        setSlot (index, fill);
+        processor->setCurrentProgram (index);
+        setEditBufferByte (3, 1);
+
+        const juce::ScopedLock sl (engine().getBankLock());
+        engine().getPresetBank()->setProgramName (index, "Renamed");
+    }
+
     static Bytes bytesOf (const juce::MemoryBlock& block, size_t offset, size_t length)
     {
         const auto* data = static_cast<const juce::uint8*> (block.getData()) + offset;
@@ -208,6 +219,30 @@ TEST_F (HostStateTest, PresetBlockStoresTheEditBufferIntoTheCurrentSlot)
     EXPECT_EQ (bytesOf (block, 32, 256), edit);
     EXPECT_EQ (engine().currentPresetIndex.load(), 0);
     EXPECT_EQ (slot (0), edit);
+}
+
+TEST_F (HostStateTest, PresetBlocksOfARenamedSlotsEdit)
+{
+    editAndRename (4, 0x21);
+    const auto edit = editBuffer();
+
+    // Written, the block holds the edit under the slot's new name, and so does the slot.
+    juce::MemoryBlock block;
+    processor->getCurrentProgramStateInformation (block);
+    auto renamedEdit = edit;
+    const juce::String renamed ("Renamed         ");
+    std::copy_n (renamed.toRawUTF8(), 16, renamedEdit.begin() + 184);
+    EXPECT_EQ (bytesOf (block, 29, 256), renamedEdit);
+    EXPECT_EQ (slot (4), renamedEdit);
+    EXPECT_EQ (editBuffer(), edit);
+
+    // Read, a block's program lands as it is, even one that is the edit under its old name.
+    juce::MemoryBlock oldName;
+    TavrelAudioProcessor::appendStringToBlock (TavrelAudioProcessor::getPresetHeader(), oldName);
+    oldName.append (edit.data(), edit.size());
+    processor->setCurrentProgramStateInformation (oldName.getData(), (int) oldName.getSize());
+    EXPECT_EQ (slot (4), edit);
+    EXPECT_EQ (editBuffer(), edit);
 }
 
 TEST_F (HostStateTest, PresetBlockWithADamagedHeaderStillLoads)
