@@ -19,9 +19,10 @@ class TavrelAudioProcessor;
 
     The files hold exactly the processor's own state blocks; a file of the wrong size or
     without its tag is refused with a message and changes nothing. A preset file saves the
-    program being edited only when it came from the current slot (renamed since or not),
-    under the slot's name, and the slot takes it once the file is written; otherwise the
-    slot's own program is saved. Every change of the preset bank is reported to the host.
+    program being edited only when it came from the current slot (renamed since or not,
+    the project reopened or not), under the slot's name, and the slot takes it once the
+    file is written; otherwise the slot's own program is saved. Every change of the preset
+    bank is reported to the host.
 
     Message thread only. Menus and file dialogs are modal: every step after one checks
     that the view still exists.

@@ -21,6 +21,16 @@ namespace
 
         return dest;
     }
+
+    /** True when the bytes begin with the tag; the caller knows they are long enough. */
+    bool hasTag (const juce::uint8* bytes, const juce::String& tag)
+    {
+        for (auto character : tag)
+            if (*bytes++ != (juce::uint8) (character & 0xff))
+                return false;
+
+        return true;
+    }
 }
 
 juce::String HostStateBlocks::getPresetHeader()
@@ -36,6 +46,11 @@ juce::String HostStateBlocks::getBankHeader()
 juce::String HostStateBlocks::getSessionTag()
 {
     return juce::String ("TavrelSession") + "Version100";
+}
+
+juce::String HostStateBlocks::getOriginTag()
+{
+    return juce::String ("TavrelEditOrigin") + "Version100";
 }
 
 void HostStateBlocks::appendStringToBlock (const juce::String& text, juce::MemoryBlock& block)
@@ -99,6 +114,15 @@ void HostStateBlocks::appendSession (const Session& session, juce::MemoryBlock& 
     }
 }
 
+void HostStateBlocks::appendOrigin (const Bank_Program::EditBufferOrigin& origin, juce::MemoryBlock& block)
+{
+    const auto tag = getOriginTag();
+    auto* dest = writeString (tag, extend (block, (size_t) tag.length() + 1 + origin.name.size() + 1));
+    *dest++ = juce::isPositiveAndBelow (origin.slot, numSlots) ? (juce::uint8) origin.slot : noOriginSlot;
+    dest = std::copy (origin.name.begin(), origin.name.end(), dest);
+    *dest = origin.category;
+}
+
 int HostStateBlocks::getNumSlotsIn (int size) noexcept
 {
     if (size <= bankHeaderSize)
@@ -115,9 +139,8 @@ bool HostStateBlocks::readSession (const void* data, int size, Session& session)
     const auto* bytes = static_cast<const juce::uint8*> (data) + bankBlobSize;
     const auto tag = getSessionTag();
 
-    for (int i = 0; i < sessionTagSize; ++i)
-        if (bytes[i] != (juce::uint8) tag[i])
-            return false;
+    if (! hasTag (bytes, tag))
+        return false;
 
     bytes += sessionTagSize;
     std::copy (bytes, bytes + programSize, session.editBuffer.begin());
@@ -126,5 +149,28 @@ bool HostStateBlocks::readSession (const void* data, int size, Session& session)
     for (size_t i = 0; i < session.hostValues.size(); ++i)
         session.hostValues[i] = (bytes[2 * i] & 0x7f) | ((bytes[2 * i + 1] & 0x7f) << 7);
 
+    return true;
+}
+
+bool HostStateBlocks::readOrigin (const void* data, int size, Bank_Program::EditBufferOrigin& origin)
+{
+    if (data == nullptr || size < originOffset + originSize)
+        return false;
+
+    Session session;
+
+    if (! readSession (data, size, session))
+        return false;
+
+    const auto* bytes = static_cast<const juce::uint8*> (data) + originOffset;
+
+    if (! hasTag (bytes, getOriginTag()))
+        return false;
+
+    bytes += originTagSize;
+    origin.slot = *bytes < numSlots ? (int) *bytes : -1;
+    ++bytes;
+    std::copy_n (bytes, origin.name.size(), origin.name.begin());
+    origin.category = bytes[origin.name.size()];
     return true;
 }

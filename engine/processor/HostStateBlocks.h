@@ -2,9 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include <array>
+#include "model/Bank_Program.h"
 
-class Bank_Program;
+#include <array>
 
 /**
     The two host-state blocks of the preset bank, byte by byte.
@@ -18,6 +18,12 @@ class Bank_Program;
     parameters 184..442, two bytes each (low seven bits, then the next seven). A reader of
     the bank blob alone reads the slots and ignores what follows; a bank blob without a
     session block restores the current program field into the edit buffer.
+
+    After the session block comes the origin block: the tag "TavrelEditOriginVersion100",
+    the slot the edit buffer's program came from (0..127; 255: none), and the edit buffer's
+    name (16 bytes) and category (1 byte) when it last agreed with that slot. A reader of
+    the session ignores it; a state without it (or with a short or damaged one) says
+    nothing of where the edit came from.
 
     The headers are not compared when a block is read. A block shorter than its format is
     never read past its end: a short PresetBlob changes nothing, a short PresetBankBlob
@@ -40,6 +46,11 @@ struct HostStateBlocks final
     static constexpr int sessionTagSize = 23;
     static constexpr int sessionSize = sessionTagSize + programSize + 2 * numSessionValues;
 
+    static constexpr int originOffset = bankBlobSize + sessionSize;
+    static constexpr int originTagSize = 26;
+    static constexpr int originSize = originTagSize + 1 + ProgramRecord::nameLength + 1;
+    static constexpr juce::uint8 noOriginSlot = 255;
+
     using Program = std::array<juce::uint8, (size_t) programSize>;
 
     /** What the host-project state holds besides the preset bank. */
@@ -52,6 +63,7 @@ struct HostStateBlocks final
     static juce::String getPresetHeader();
     static juce::String getBankHeader();
     static juce::String getSessionTag();
+    static juce::String getOriginTag();
 
     /** Appends one byte per character, the low eight bits of its code. */
     static void appendStringToBlock (const juce::String& text, juce::MemoryBlock& block);
@@ -79,6 +91,9 @@ struct HostStateBlocks final
     /** Appends a session block. */
     static void appendSession (const Session& session, juce::MemoryBlock& block);
 
+    /** Appends an origin block. */
+    static void appendOrigin (const Bank_Program::EditBufferOrigin& origin, juce::MemoryBlock& block);
+
     /** The number of whole slots a block of that size holds (0..128). */
     static int getNumSlotsIn (int size) noexcept;
 
@@ -86,4 +101,9 @@ struct HostStateBlocks final
         none (a block of the bank blob's size or shorter, or another tag).
     */
     static bool readSession (const void* data, int size, Session& session);
+
+    /** Reads the origin block that follows a whole session block; false when there is none
+        (no session, too short, or another tag). A slot byte above 127 reads as slot -1.
+    */
+    static bool readOrigin (const void* data, int size, Bank_Program::EditBufferOrigin& origin);
 };

@@ -13,8 +13,9 @@ void ProcessorState::append (juce::MemoryBlock& destData, bool withSession)
     edits.applyWaiting();
     juce::HeapBlock<juce::uint8> slots ((size_t) HostStateBlocks::slotsSize, true);
     HostStateBlocks::Session session;
+    Bank_Program::EditBufferOrigin origin;
 
-    if (! copyPresetSlots (slots) || ! copyEditBuffer (session.editBuffer))
+    if (! copyPresetSlots (slots) || ! copyEditBuffer (session.editBuffer, origin))
         return;
 
     HostStateBlocks::Program currentProgram {};
@@ -28,7 +29,10 @@ void ProcessorState::append (juce::MemoryBlock& destData, bool withSession)
         const juce::ScopedLock sl (engine.getBankLock());
 
         if (auto* presetBank = engine.getPresetBank())
+        {
             presetBank->storeEditBufferTo (0);
+            origin = presetBank->getEditBufferOrigin();
+        }
     }
     else
     {
@@ -44,7 +48,10 @@ void ProcessorState::append (juce::MemoryBlock& destData, bool withSession)
     HostStateBlocks::appendBankBlob (slots, currentProgram, index, destData);
 
     if (withSession)
+    {
         HostStateBlocks::appendSession (session, destData);
+        HostStateBlocks::appendOrigin (origin, destData);
+    }
 }
 
 void ProcessorState::restoreSlots (const void* data, int sizeInBytes)
@@ -83,6 +90,8 @@ bool ProcessorState::restore (const void* data, int sizeInBytes)
         if (! hasSession)
             std::copy_n (bytes + HostStateBlocks::currentProgramOffset, session.editBuffer.size(), session.editBuffer.begin());
 
+        Bank_Program::EditBufferOrigin origin;
+        const bool hasOrigin = HostStateBlocks::readOrigin (data, sizeInBytes, origin);
         const int index = bytes[HostStateBlocks::currentIndexOffset];
 
         {
@@ -95,16 +104,14 @@ bool ProcessorState::restore (const void* data, int sizeInBytes)
             {
                 presetBank->setEditBuffer (session.editBuffer.data(), (int) session.editBuffer.size());
 
-                // A restored sound that is its current slot's program byte for byte came from
-                // that slot, so a preset save stores its edits there; any other stays apart.
-                if (index < HostStateBlocks::numSlots)
-                {
-                    HostStateBlocks::Program slotProgram;
-                    presetBank->copyProgram (index, slotProgram.data());
+                // The sound comes from the slot the state names, so a preset save stores its
+                // edits there. A state that does not say counts a sound named as its current
+                // slot's program as that slot's.
+                if (! hasOrigin && index < HostStateBlocks::numSlots
+                     && presetBank->getEditBufferName() == presetBank->getProgramName (index))
+                    origin = presetBank->getOriginOfSlot (index);
 
-                    if (slotProgram == session.editBuffer)
-                        presetBank->loadEditBufferFrom (*presetBank, index);
-                }
+                presetBank->setEditBufferOrigin (origin);
             }
 
             edits.refreshCopy();
@@ -149,7 +156,7 @@ bool ProcessorState::copyPresetSlots (juce::uint8* dest) const
     return true;
 }
 
-bool ProcessorState::copyEditBuffer (HostStateBlocks::Program& dest) const
+bool ProcessorState::copyEditBuffer (HostStateBlocks::Program& dest, Bank_Program::EditBufferOrigin& origin) const
 {
     const juce::ScopedLock sl (engine.getBankLock());
     auto* presetBank = engine.getPresetBank();
@@ -158,6 +165,7 @@ bool ProcessorState::copyEditBuffer (HostStateBlocks::Program& dest) const
         return false;
 
     ProgramRecord::copyRecord (presetBank->editBuffer, 0, dest.data());
+    origin = presetBank->getEditBufferOrigin();
 
     return true;
 }

@@ -8,9 +8,9 @@
 #include <atomic>
 
 /**
-    The processor's state in the host's blocks: the preset slots, the current program and
-    the session (the edit buffer and the host's other values), written and read in the
-    layouts of HostStateBlocks.
+    The processor's state in the host's blocks: the preset slots, the current program, the
+    session (the edit buffer and the host's other values) and the slot the edit buffer's
+    program came from, written and read in the layouts of HostStateBlocks.
 
     Writing copies the bank one program at a time, so no other thread ever waits on the
     bank lock for longer than one program's copy. Message thread (or wherever the host asks
@@ -26,11 +26,12 @@ public:
     {
     }
 
-    /** The bank block, followed by the session block when withSession. */
+    /** The bank block, followed by the session and origin blocks when withSession. */
     void append (juce::MemoryBlock& destData, bool withSession);
 
-    /** Restores a bank block, with or without its session block; true when it held a
-        current program, which then became the edit buffer.
+    /** Restores a bank block, with or without its session and origin blocks; true when it
+        held a current program, which then became the edit buffer. Without an origin block
+        the edit buffer comes from its current slot when it carries that slot's name.
     */
     bool restore (const void* data, int sizeInBytes);
 
@@ -47,11 +48,11 @@ public:
     void restoreCurrentProgram (const void* data, int sizeInBytes);
 
 private:
-    /** Copies of the preset slots and the edit buffer, each taken under the bank lock for
-        one program's copy at most. False when there is no preset bank.
+    /** Copies of the preset slots and the edit buffer (with its origin), each taken under
+        the bank lock for one program's copy at most. False when there is no preset bank.
     */
     bool copyPresetSlots (juce::uint8* dest) const;
-    bool copyEditBuffer (HostStateBlocks::Program& dest) const;
+    bool copyEditBuffer (HostStateBlocks::Program& dest, Bank_Program::EditBufferOrigin& origin) const;
 
     MidiCntrState& engine;
     EditBufferEdits& edits;

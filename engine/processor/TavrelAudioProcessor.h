@@ -90,8 +90,9 @@ public:
     static juce::String getBankHeader();
     static void appendStringToBlock (const juce::String& text, juce::MemoryBlock& block);
 
-    /** Appends the host-project state: a PresetBankBlob and the session block (the edit
-        buffer and host parameters 184..442). Message thread.
+    /** Appends the host-project state: a PresetBankBlob, the session block (the edit
+        buffer and host parameters 184..442) and the slot the edit buffer's program came
+        from. Message thread.
     */
     void getStateInformation (juce::MemoryBlock& destData) override;
 

@@ -56,7 +56,10 @@ namespace FuzzSupport
             const juce::ScopedLock sl (engine.getBankLock());
 
             if (auto* presetBank = engine.getPresetBank())
+            {
                 state.slots = toBytes (presetBank->bankData);
+                state.editBufferOrigin = presetBank->getEditBufferOrigin();
+            }
         }
 
         state.editBuffer = toBytes (engine.getEditBufferCopy());
@@ -76,7 +79,8 @@ namespace FuzzSupport
             const juce::ScopedLock sl (engine.getBankLock());
             auto* presetBank = engine.getPresetBank();
 
-            if (! (presetBank != nullptr ? sameBytes (presetBank->bankData, slots) : slots.empty()))
+            if (! (presetBank != nullptr ? sameBytes (presetBank->bankData, slots) && presetBank->getEditBufferOrigin() == editBufferOrigin
+                                         : slots.empty()))
                 return false;
         }
 
@@ -106,8 +110,10 @@ namespace FuzzSupport
         {
             NewProcessor p;
             p.processor = new TavrelAudioProcessor (false, std::make_shared<FakePortDriver>(), 0);
-            p.state = getState (*p.processor);
+
+            // Writing its state makes its first preset current and the edit buffer its program.
             p.processor->getStateInformation (p.block);
+            p.state = getState (*p.processor);
             return p;
         }();
 

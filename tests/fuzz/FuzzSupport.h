@@ -32,13 +32,15 @@ namespace FuzzSupport
     inline Bytes toBytes (const juce::Array<juce::uint8>& array)   { return Bytes (array.begin(), array.end()); }
 
     /** What the processor's state blocks hold: the preset slots, the edit buffer, the
-        current preset index and the host values 184..442.
+        current preset index, the host values 184..442 and where the edit buffer's program
+        came from.
     */
     struct ProcessorState
     {
         Bytes slots, editBuffer;
         int currentPreset = 0;
         std::vector<int> hostValues;
+        Bank_Program::EditBufferOrigin editBufferOrigin;
 
         bool operator== (const ProcessorState& other) const;
 
@@ -51,9 +53,9 @@ namespace FuzzSupport
     ProcessorState getState (TavrelAudioProcessor& processor);
 
     /** The process's processor (the instrument build on a fake port driver), put back
-        before every input into the state it had when it was new: its own state restore
-        reads the block it wrote then, the current preset index and the engine's queues
-        are set as they were. Aborts when the restored state differs from the new one.
+        before every input into the state it had when it was new and had written its first
+        state block: its own state restore reads that block, the current preset index and
+        the engine's queues are set as they were. Aborts when the restored state differs.
     */
     TavrelAudioProcessor& getResetProcessor();
 
@@ -90,7 +92,8 @@ namespace FuzzSupport
     inline bool ProcessorState::operator== (const ProcessorState& other) const
     {
         return slots == other.slots && editBuffer == other.editBuffer
-            && currentPreset == other.currentPreset && hostValues == other.hostValues;
+            && currentPreset == other.currentPreset && hostValues == other.hostValues
+            && editBufferOrigin == other.editBufferOrigin;
     }
 
     /** Writes the bytes as the file's whole content (replacing what was there). */

@@ -1,6 +1,7 @@
 // The processor's host state: each input is handed to setStateInformation and to
 // setCurrentProgramStateInformation. A block too short for its format changes nothing;
-// the bytes present land only where the format puts them; the blocks the processor
+// the bytes present land only where the format puts them; the slot the edit came from is
+// read only from a whole origin block behind a whole session; the blocks the processor
 // writes read back to the same state.
 
 #include "FuzzSupport.h"
@@ -9,6 +10,8 @@
 namespace
 {
     constexpr int bankHeaderSize = 25, presetHeaderSize = 29, recordSize = ProgramRecord::numBytes;
+    constexpr int sessionStart = 33050, sessionSize = 23 + 256 + 2 * 259, originStart = sessionStart + sessionSize;
+    constexpr int originSize = 26 + 1 + 16 + 1;
 
     const juce::uint8* slotOf (const FuzzSupport::ProcessorState& s, int slot)   { return s.slots.data() + slot * recordSize; }
 }
@@ -39,6 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     for (int slot = slotsPresent; slot < 128 && before.slots.size() == (size_t) ProgramRecord::bankSize; ++slot)
         FUZZ_CHECK (std::equal (slotOf (before, slot), slotOf (before, slot) + recordSize, slotOf (after, slot)));
+
+    FUZZ_CHECK (after.editBufferOrigin.slot >= -1 && after.editBufferOrigin.slot < 128);
+
+    if (size >= (size_t) (originStart + originSize)
+         && std::memcmp (data + sessionStart, "TavrelSessionVersion100", 23) == 0
+         && std::memcmp (data + originStart, "TavrelEditOriginVersion100", 26) == 0)
+    {
+        const int slot = data[originStart + 26];
+        FUZZ_CHECK (after.editBufferOrigin.slot == (slot < 128 ? slot : -1));
+        FUZZ_CHECK (slot >= 128 || std::equal (data + originStart + 27, data + originStart + 43, after.editBufferOrigin.name.begin()));
+    }
 
     // The preset block: 285 bytes or more make the program current, fewer change nothing.
     before = std::move (after);

@@ -140,6 +140,34 @@ namespace
             box->okButton.notifyClicked();
         }
 
+        /** The host restores a project: into a new instance, whose page is shown afresh
+            (the old instance and its page gone first), or into the same one.
+        */
+        void reopenProject (const juce::MemoryBlock& project, bool newInstance)
+        {
+            if (newInstance)
+            {
+                view.reset();
+                processor->removeListener (&hostChanges);
+                processor.reset();
+                processor = std::make_unique<TavrelAudioProcessor> (false, driver, 0);
+                processor->addListener (&hostChanges);
+                openSynthPorts();
+                view = std::make_unique<Plugin_Bank> (processor.get());
+                view->setBounds (0, 50, 1000, 528);
+            }
+
+            processor->setStateInformation (project.getData(), (int) project.getSize());
+            view->selectCurrentPreset();
+        }
+
+        void reopenProject (bool newInstance)
+        {
+            juce::MemoryBlock project;
+            processor->getStateInformation (project);
+            reopenProject (project, newInstance);
+        }
+
         /** SAVE, "Save ... Preset as", into a new file: what the file holds. */
         juce::MemoryBlock saveCurrentPreset()
         {
@@ -150,6 +178,14 @@ namespace
             juce::MemoryBlock written;
             file.loadFileAsData (written);
             return written;
+        }
+
+        static SimulatedSynth::Record toSynthRecord (const juce::MemoryBlock& program)
+        {
+            SimulatedSynth::Record record {};
+            std::copy_n (static_cast<const juce::uint8*> (program.getData()), juce::jmin (record.size(), program.getSize()),
+                         record.begin());
+            return record;
         }
 
         static juce::MemoryBlock withLabel (const juce::MemoryBlock& record, const juce::String& name, int category)
@@ -280,10 +316,15 @@ namespace
             { "host's program parameter",       [&] { hostParameter (HostParameterIndex::program, 9); } },
             { "host's state restore",           [&]
                 {
+                    // A project saved while the other program was edited, restored after
+                    // slot 5 was chosen again.
+                    synth.sendEditBufferDump();
+                    ASSERT_TRUE (synth.waitUntilIdle());
+                    ASSERT_TRUE (pumpUntil ([&] { return editBufferBytes() == another; }));
                     juce::MemoryBlock state;
                     processor->getStateInformation (state);
-                    ASSERT_GE ((int) state.getSize(), HostStateBlocks::bankBlobSize + HostStateBlocks::sessionSize);
-                    state.copyFrom (another.getData(), HostStateBlocks::bankBlobSize + HostStateBlocks::sessionTagSize, 256);
+                    clickRow (5);
+                    ASSERT_EQ (editBufferBytes(), slotsOwn);
                     processor->setStateInformation (state.getData(), (int) state.getSize());
                 } }
         };
@@ -397,7 +438,7 @@ namespace
         EXPECT_EQ (slotBytes (3), edited);
     }
 
-    TEST_F (PresetBankTest, APresetSaveStoresTheEditOfItsSlotAfterARename)
+    TEST_F (PresetBankTest, APresetSaveStoresTheEditOfItsSlotAfterARenameOrAReopenedProject)
     {
         SimulatedSynth synth (*driver);
         connectSynth (synth);
@@ -412,11 +453,23 @@ namespace
         {
             { "renamed",                                  [&] { renameSelected ("Renamed", 9); },  "Renamed",  9 },
             { "its category changed by RENAME",           [&] { renameSelected ({}, 12); },        "Preset 3", 12 },
+            { "project reopened in a new instance",       [&] { reopenProject (true); },           "Preset 3", 3 },
+            { "project reopened in the same instance",    [&] { reopenProject (false); },          "Preset 3", 3 },
+            { "renamed, then the project reopened",       [&] { renameSelected ("Renamed", 9); reopenProject (true); },
+                                                                                                   "Renamed",  9 },
+            { "project reopened, then renamed",           [&] { reopenProject (true); renameSelected ("Renamed", 9); },
+                                                                                                   "Renamed",  9 },
             { "a category chosen in the editor, renamed", [&]
                 {
                     processor->setParameterFromEditor (ProgramRecord::categoryByte, 20, true, true);
                     renameSelected ("Renamed");
                 },                                                                                 "Renamed",  20 },
+            { "renamed twice, reopened between",          [&]
+                {
+                    renameSelected ("First", 9);
+                    reopenProject (true);
+                    renameSelected ("Second", 10);
+                },                                                                                 "Second",   10 },
             { "the same presets loaded from a file",      [&]
                 {
                     dialogs.answers.add (sameBankFile);
@@ -452,6 +505,130 @@ namespace
             for (int byte : { 20, 21 })
                 EXPECT_EQ (synth.getEditBuffer()[(size_t) byte], static_cast<const juce::uint8*> (editBufferBytes().getData())[byte])
                     << "byte " << byte;
+        }
+    }
+
+    TEST_F (PresetBankTest, AProjectOfTheEarlierVersionFallsBackToTheNameRule)
+    {
+        SimulatedSynth synth (*driver);
+        connectSynth (synth);
+        const auto ownProgram = makeRecord ("Preset 3", 3, 3);
+        const int earlierSize = HostStateBlocks::bankBlobSize + HostStateBlocks::sessionSize;
+
+        auto loadFromSynth = [&] (const juce::String& name)
+        {
+            const auto program = makeRecord (name, 5, 999);
+            synth.setEditBuffer (toSynthRecord (program));
+            synth.sendEditBufferDump();
+            ASSERT_TRUE (synth.waitUntilIdle());
+            ASSERT_TRUE (pumpUntil ([&] { return editBufferBytes() == program; }));
+        };
+
+        // Preset 3 clicked and a knob turned; perhaps another program loaded; the project
+        // saved, perhaps as the earlier version wrote it or damaged, and reopened.
+        struct Case
+        {
+            const char* what;
+            std::function<void()> load;
+            std::function<void (juce::MemoryBlock&)> asSaved;
+            bool savesTheEdit;
+        };
+
+        const auto earlierVersion = [=] (juce::MemoryBlock& project) { project.setSize ((size_t) earlierSize); };
+        const auto thisVersion = [] (juce::MemoryBlock&) {};
+        const auto flip = [=] (int offset)
+        {
+            return [=] (juce::MemoryBlock& project)
+            {
+                if ((int) project.getSize() > earlierSize + offset)
+                    static_cast<juce::uint8*> (project.getData())[earlierSize + offset] ^= 0xff;
+            };
+        };
+
+        const Case cases[] =
+        {
+            { "earlier version: the slot's edit",                      [] {},                              earlierVersion, true },
+            { "earlier version: another program of the slot's name",   [&] { loadFromSynth ("Preset 3"); }, earlierVersion, true },
+            { "earlier version: another program of another name",      [&] { loadFromSynth ("Other"); },    earlierVersion, false },
+            { "before the session block: the slot's program",          [] {},
+                [] (juce::MemoryBlock& project) { project.setSize ((size_t) HostStateBlocks::bankBlobSize); },  true },
+            { "what follows the session cut short",                    [] {},
+                [=] (juce::MemoryBlock& project) { project.setSize ((size_t) earlierSize + 5); },              true },
+            { "what follows the session damaged",                      [] {},                              flip (0),       true },
+            { "this version: another program of the slot's name",      [&] { loadFromSynth ("Preset 3"); }, thisVersion,    false },
+            { "this version: the slot's edit",                         [] {},                              thisVersion,    true }
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            clickAndEdit (3, ownProgram);
+            c.load();
+
+            juce::MemoryBlock project;
+            processor->getStateInformation (project);
+            c.asSaved (project);
+            reopenProject (project, true);
+            ASSERT_EQ (engine().currentPresetIndex.load(), 3);
+
+            // A knob turned after the reopen, then SAVE.
+            turnKnob (22);
+            const auto edit = editBufferBytes();
+            const auto expected = c.savesTheEdit ? edit : slotBytes (3);
+
+            EXPECT_EQ (saveCurrentPreset(), presetFileOf (expected));
+            EXPECT_EQ (slotBytes (3), expected);
+            EXPECT_EQ (editBufferBytes(), edit);
+        }
+    }
+
+    TEST_F (PresetBankTest, AnotherProgramLoadedIsNoLongerTheSlotsEditWhateverItsName)
+    {
+        SimulatedSynth synth (*driver);
+        openSynthPorts();
+        const auto ownProgram = makeRecord ("Preset 3", 3, 3);
+
+        // Another program that carries the renamed slot's name, on the synthesizer.
+        const auto another = makeRecord ("Renamed", 9, 4321);
+        synth.setEditBuffer (toSynthRecord (another));
+        synth.setProgram (1, 40, toSynthRecord (another));
+        {
+            const juce::ScopedLock sl (engine().getBankLock());
+            engine().getBank (1)->setProgramBlock (40, another);
+        }
+
+        struct Road { const char* what; std::function<void()> load; };
+        const Road roads[] =
+        {
+            { "the synthesizer's edit-buffer dump", [&] { synth.sendEditBufferDump(); } },
+            { "the synthesizer's program dump",     [&] { synth.sendProgramDump (1, 40); } },
+            { "the synthesizer's program change",   [&] { synth.changeProgram (1, 40); } }
+        };
+
+        for (const bool reopened : { false, true })
+        {
+            for (const auto& road : roads)
+            {
+                SCOPED_TRACE (juce::String (road.what) + (reopened ? ", then the project reopened" : ""));
+
+                // Preset 3 clicked, a knob turned, the preset renamed; then another program.
+                clickAndEdit (3, ownProgram);
+                renameSelected ("Renamed", 9);
+                const auto slotsProgram = slotBytes (3);
+                road.load();
+                ASSERT_TRUE (synth.waitUntilIdle());
+                ASSERT_TRUE (pumpUntil ([&] { return editBufferBytes() == another; }));
+
+                if (reopened)
+                    reopenProject (true);
+
+                turnKnob (21);
+                const auto edit = editBufferBytes();
+                EXPECT_EQ (saveCurrentPreset(), presetFileOf (slotsProgram));
+                EXPECT_EQ (slotBytes (3), slotsProgram);
+                EXPECT_EQ (editBufferBytes(), edit);
+                EXPECT_EQ (engine().currentPresetIndex.load(), 3);
+            }
         }
     }
 

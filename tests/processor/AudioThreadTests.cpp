@@ -806,7 +806,7 @@ TEST_F (AudioThreadTest, AutomationWhileTheSynthesizerFloodsMidiIn)
 
         juce::MemoryBlock state;
         processor->getStateInformation (state);
-        EXPECT_EQ ((int) state.getSize(), HostStateBlocks::bankBlobSize + HostStateBlocks::sessionSize);
+        EXPECT_EQ ((int) state.getSize(), HostStateBlocks::originOffset + HostStateBlocks::originSize);
 
         JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
         processor->getParameterText (184);

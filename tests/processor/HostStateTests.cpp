@@ -59,7 +59,7 @@ TEST_F (HostStateTest, FreshBankBlockHoldsTheEditBufferAsCurrentProgram)
     juce::MemoryBlock block;
     processor->getStateInformation (block);
 
-    ASSERT_EQ ((int) block.getSize(), 33050 + HostStateBlocks::sessionSize);
+    ASSERT_EQ ((int) block.getSize(), 33050 + HostStateBlocks::sessionSize + HostStateBlocks::originSize);
     EXPECT_EQ (block.toString().substring (0, 25), "RizedPluginBankVersion100");
     EXPECT_EQ (bytesOf (block, 25, 256), Bytes (256, 0x11));       // slot 0 as it was
     EXPECT_EQ (bytesOf (block, 32793, 256), edit);
@@ -131,11 +131,114 @@ TEST_F (HostStateTest, ADamagedSessionTagIsIgnored)
 
     // Cut inside the session: only the bank part is read.
     static_cast<juce::uint8*> (block.getData())[33050] ^= 0xff;
-    processor->setStateInformation (block.getData(), (int) block.getSize() - 1);
+    processor->setStateInformation (block.getData(), 33050 + HostStateBlocks::sessionSize - 1);
     EXPECT_EQ (processor->getControllerValue (442), 0);
 
     processor->setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (processor->getControllerValue (442), 64);
+}
+
+TEST_F (HostStateTest, TheProjectStateEndsWithTheSlotItsEditCameFrom)
+{
+    const auto fresh = editBuffer();
+    const Bytes untitled (fresh.begin() + 184, fresh.begin() + 200);
+    const Bytes named (16, 0x42);
+
+    // What the state says of the edit buffer's program: its slot (255: none), and its own
+    // name and category when it last agreed with that slot.
+    struct Case { const char* what; std::function<void()> run; int slot; Bytes name; int category; };
+    const Case cases[] =
+    {
+        { "a fresh instance, stored into slot 0", [] {},                                             0,   untitled, 0 },
+        { "slot 7 chosen and edited",             [&] { processor->setCurrentProgram (7); setEditBufferByte (3, 1); },
+                                                                                                      7,   named, 0x42 },
+        { "then slot 7 renamed",                  [&]
+            {
+                const juce::ScopedLock sl (engine().getBankLock());
+                engine().getPresetBank()->setProgramName (7, "Renamed");
+                engine().getPresetBank()->setProgramCategory (7, 4);
+            },                                                                                        7,   named, 0x42 },
+        { "then the edit's category chosen",      [&] { setEditBufferByte (117, 9); },               7,   named, 0x42 },
+        { "then another program loaded",          [&]
+            {
+                const juce::ScopedLock sl (engine().getBankLock());
+                engine().getPresetBank()->setEditBuffer (Bytes (256, 0x13).data(), 256);
+            },                                                                                        255, Bytes (16, 0), 0 }
+    };
+
+    setSlot (7, 0x42);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.run();
+
+        juce::MemoryBlock state, bankBlob;
+        processor->getStateInformation (state);
+        processor->getPresetBankBlob (bankBlob);
+
+        // The bank and session blocks stay where they were; the origin block follows them.
+        ASSERT_EQ ((int) state.getSize(), 33050 + HostStateBlocks::sessionSize + 44);
+        EXPECT_EQ (bytesOf (state, 0, 33050), bytesOf (bankBlob, 0, 33050));
+        EXPECT_EQ (juce::String (static_cast<const char*> (state.getData()) + 33050, 23), "TavrelSessionVersion100");
+        EXPECT_EQ (bytesOf (state, 33050 + 23, 256), editBuffer());
+
+        const size_t origin = 33050 + (size_t) HostStateBlocks::sessionSize;
+        EXPECT_EQ (juce::String (static_cast<const char*> (state.getData()) + origin, 26), "TavrelEditOriginVersion100");
+        EXPECT_EQ ((int) bytesOf (state, origin + 26, 1)[0], c.slot);
+        EXPECT_EQ (bytesOf (state, origin + 27, 16), c.name);
+        EXPECT_EQ ((int) bytesOf (state, origin + 43, 1)[0], c.category);
+    }
+}
+
+TEST_F (HostStateTest, AnOriginBlockOfAnyLengthOrContentIsReadWithinItsBounds)
+{
+    // Slot 7 chosen, edited and renamed: only the state can tell that the edit is its.
+    editAndRename (7, 0x42);
+
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    const auto edit = editBuffer();
+    const int origin = 33050 + HostStateBlocks::sessionSize;
+
+    // Without a session block the edit buffer is the current program, which carries slot
+    // 7's name: it is that slot's by the name rule, whatever the origin block says.
+    struct Case { const char* what; int size; std::vector<std::pair<int, int>> changes; int slotAfter; };
+    const Case cases[] =
+    {
+        { "whole",                        origin + 44,  {},                                  7 },
+        { "followed by more bytes",       origin + 100, {},                                  7 },
+        { "earlier version: none",        origin,       {},                                  -1 },
+        { "cut in its tag",               origin + 1,   {},                                  -1 },
+        { "cut after its tag",            origin + 26,  {},                                  -1 },
+        { "cut before its last byte",     origin + 43,  {},                                  -1 },
+        { "tag damaged",                  origin + 44,  { { origin + 3, 'x' } },             -1 },
+        { "no slot",                      origin + 44,  { { origin + 26, 255 } },            -1 },
+        { "slot byte past the bank",      origin + 44,  { { origin + 26, 128 } },            -1 },
+        { "another slot named",           origin + 44,  { { origin + 26, 9 } },              9 },
+        { "no session before it",         origin + 44,  { { 33052, 'x' }, { origin + 26, 9 } }, 7 }
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        // A heap block of exactly that size, so a sanitizer sees any read beyond it.
+        std::vector<juce::uint8> data ((size_t) c.size, 0);
+        std::copy_n (static_cast<const juce::uint8*> (saved.getData()), juce::jmin ((size_t) c.size, saved.getSize()), data.begin());
+
+        for (const auto& [offset, value] : c.changes)
+            data[(size_t) offset] = (juce::uint8) value;
+
+        processor->setCurrentProgram (2);
+        processor->setStateInformation (data.data(), c.size);
+
+        EXPECT_EQ (editBuffer(), c.slotAfter == 7 && ! c.changes.empty() ? slot (7) : edit);
+        const juce::ScopedLock sl (engine().getBankLock());
+        EXPECT_EQ (engine().getPresetBank()->getEditBufferSlot(), c.slotAfter);
+    }
+
+    EXPECT_TRUE (driver->getSentMessages().empty());
 }
 
 TEST_F (HostStateTest, BankBlockRoundTripsIntoAnotherInstanceAndSendsNothing)
@@ -300,6 +403,7 @@ TEST (HostStateWritingTest, EachWriterGrowsTheBlockOnceHoweverManyPiecesItWrites
         { "text",      [&] (juce::MemoryBlock& block) { HostStateBlocks::appendStringToBlock (longText, block); } },
         { "bank blob", [&] (juce::MemoryBlock& block) { HostStateBlocks::appendBankBlob (slots, program, 3, block); } },
         { "session",   [&] (juce::MemoryBlock& block) { HostStateBlocks::appendSession (session, block); } },
+        { "origin",    [&] (juce::MemoryBlock& block) { HostStateBlocks::appendOrigin ({}, block); } },
     };
 
     for (const auto& c : cases)
