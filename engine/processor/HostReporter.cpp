@@ -72,8 +72,7 @@ bool HostReporter::isHandBack (int index, int value, int current, bool currentKn
     if (! reported[(size_t) index].isHandBack (value, current, currentKnown, replacements))
         return false;
 
-    // The host now shows the value it handed back: the next drain tells it the current one.
-    valuesShownToHost[(size_t) index] = value;
+    hostValueIgnored (index, value);
     return true;
 }
 

@@ -45,6 +45,11 @@ public:
     /** A value the host itself set. */
     void setShownValue (int index, int value) noexcept;
 
+    /** A value the host sent that the processor did not take: the host shows it, so the next
+        drain tells it the processor's own.
+    */
+    void hostValueIgnored (int index, int value) noexcept   { setShownValue (index, value); }
+
     /** Tells the host of a parameter's new value. */
     void report (int index, int value);
 

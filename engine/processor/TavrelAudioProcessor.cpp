@@ -743,14 +743,17 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
     if (hostReporter.isEchoOfReport (index))
         return;
 
+    const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
+    const auto value = HostParameters::fromNormalised (newValue, divisor);
+
     // While an edit from the editor or the synthesizer holds this parameter's gesture
     // open, what the host sends for it is its late echo of an earlier step: taking it
     // would set the value back and send the old one to the synthesizer.
     if (hostReporter.isGestureOpen (index))
+    {
+        hostReporter.hostValueIgnored (index, value);
         return;
-
-    const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
-    const auto value = HostParameters::fromNormalised (newValue, divisor);
+    }
 
     if (index < numProgramBytes)
     {

@@ -20,6 +20,7 @@ constexpr int byte = 20;
 enum class Road
 {
     automationStepsBack,            // an editor click, the host's automation away and back to it
+    hostValueDuringADrag,           // the host sends a value while the editor's drag holds its gesture
     undoThenRedo,                   // an editor edit, the host's undo of it and its redo
     pitchBendBack,                  // the synthesizer's wheel springs back, the host bends and returns
     pitchBendBackFromTheWheelsValue,    // the same, the host bending to where the wheel was
@@ -151,6 +152,17 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
             break;
         }
 
+        case Road::hostValueDuringADrag:
+        {
+            processor->setParameterFromEditor (byte, 30, false, true);
+            processorTimer();
+            hostEdits (byte, 60);
+            ASSERT_EQ (editBufferByte (byte), 30) << "taken while the gesture was open";
+            letTheGesturesEnd();
+            expectOneValue (byte, 30);
+            break;
+        }
+
         case Road::undoThenRedo:
         {
             const auto before = editBufferByte (byte);
@@ -277,6 +289,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
 INSTANTIATE_TEST_SUITE_P (
     Roads, HandBackTest,
     ::testing::Values (HandBackCase { "AutomationStepsBack", Road::automationStepsBack, QueueingHost::HandBack::latestValue },
+                       HandBackCase { "HostValueDuringADrag", Road::hostValueDuringADrag, QueueingHost::HandBack::latestValue },
                        HandBackCase { "UndoThenRedo", Road::undoThenRedo, QueueingHost::HandBack::latestValue },
                        HandBackCase { "PitchBendBack", Road::pitchBendBack, QueueingHost::HandBack::latestValue },
                        HandBackCase { "PitchBendBackFromTheWheelsValue", Road::pitchBendBackFromTheWheelsValue, QueueingHost::HandBack::latestValue },
