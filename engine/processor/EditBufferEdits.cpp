@@ -78,16 +78,7 @@ void EditBufferEdits::discardWaiting() noexcept
 void EditBufferEdits::programLoaded (juce::uint32 firstEditKept) noexcept
 {
     if (waiting.load())
-    {
-        const auto taken = takeWaiting (noneLeft);
-
-        if (taken.load != 0 && taken.loadMadeAt >= firstEditKept)
-            applyToBuffer (taken.load);
-
-        for (size_t i = 0; i < taken.bytes.size(); ++i)
-            if (taken.bytes[i] >= 0 && taken.bytesMadeAt[i] >= firstEditKept)
-                applyToBuffer (Edit::make (Edit::setByte, (int) i, taken.bytes[i]));
-    }
+        applyToBuffer (takeWaiting (noneLeft), firstEditKept);
 
     refreshCopy();
 }
@@ -154,16 +145,18 @@ bool EditBufferEdits::applyWaitingLocked() noexcept
     if (engine.isProgramLoadUnderWay())
         return false;
 
-    const auto taken = takeWaiting (loadsBegun + 1);
+    applyToBuffer (takeWaiting (loadsBegun + 1), 0);
+    return true;
+}
 
-    if (taken.load != 0)
+void EditBufferEdits::applyToBuffer (const Waiting& taken, juce::uint32 firstKept) noexcept
+{
+    if (taken.load != 0 && taken.loadMadeAt >= firstKept)
         applyToBuffer (taken.load);
 
     for (size_t i = 0; i < taken.bytes.size(); ++i)
-        if (taken.bytes[i] >= 0)
+        if (taken.bytes[i] >= 0 && taken.bytesMadeAt[i] >= firstKept)
             applyToBuffer (Edit::make (Edit::setByte, (int) i, taken.bytes[i]));
-
-    return true;
 }
 
 void EditBufferEdits::applyToBuffer (juce::uint32 edit) noexcept

@@ -116,6 +116,9 @@ private:
     /** Under the bank lock. */
     bool applyWaitingLocked() noexcept;   // whether anything waited
     void applyToBuffer (juce::uint32 edit) noexcept;
+
+    /** The taken edits made since load number firstKept began, in order. */
+    void applyToBuffer (const Waiting& taken, juce::uint32 firstKept) noexcept;
     int readBufferLocked (int index) const noexcept;
 
     MidiCntrState& engine;
