@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <ostream>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -72,8 +73,9 @@ private:
 /** A host as the framework's own VST3 host behaves: what the plug-in reports from a thread
     other than the host's is kept and handed back to the plug-in as the host's edit at the
     host's next push: the latest value of each parameter and the current program, or, as
-    other hosts do, every value in the order it was told. A value the plug-in already holds
-    is not handed back, as the framework's plug-in side drops it. The report of one
+    other hosts do, every value in the order it was told; to the processor alone, or to the
+    processor and then once more through the edit controller. A value the plug-in already
+    holds is not handed back, as the framework's plug-in side drops it. The report of one
     parameter (or of the program, index programIndex) can be held inside the host's callback.
 
     It also keeps what the host shows: the last value it was told or set itself.
@@ -81,7 +83,7 @@ private:
 class QueueingHost final : public juce::AudioProcessorListener
 {
 public:
-    enum class HandBack { latestValue, everyValueInOrder };
+    enum class HandBack { latestValue, everyValueInOrder, latestValueTwice, everyValueInOrderTwice };
 
     explicit QueueingHost (std::thread::id hostThreadId, HandBack mode = HandBack::latestValue)
         : hostThread (hostThreadId), handBack (mode) {}
@@ -169,10 +171,14 @@ public:
         shown[index] = value;
     }
 
-    /** The host's own choice of the current program, on the host's thread. */
+    /** The host's own choice of the current program, on the host's thread or the message
+        thread.
+    */
     void chooseProgram (juce::AudioProcessor& processor, int program)
     {
+        insideHostCall = true;
         processor.setCurrentProgram (program);
+        insideHostCall = false;
 
         const std::lock_guard<std::mutex> lock (mutex);
         shownProgram = program;
@@ -188,7 +194,7 @@ public:
             std::swap (values, queued);
         }
 
-        if (handBack == HandBack::latestValue)
+        if (handBack == HandBack::latestValue || handBack == HandBack::latestValueTwice)
         {
             std::map<int, float> latest;
 
@@ -206,17 +212,22 @@ public:
                 values.push_back (*program);
         }
 
-        for (const auto& [index, value] : values)
+        const auto numPasses = handBack == HandBack::latestValueTwice || handBack == HandBack::everyValueInOrderTwice ? 2 : 1;
+
+        for (int pass = 0; pass < numPasses; ++pass)
         {
-            if (index == programIndex)
+            for (const auto& [index, value] : values)
             {
-                if ((int) value != processor.getCurrentProgram())
-                    chooseProgram (processor, (int) value);
-            }
-            else if (auto* parameter = processor.getParameters()[index])
-            {
-                if (parameter->getValue() != value)
-                    edit (processor, index, value);
+                if (index == programIndex)
+                {
+                    if ((int) value != processor.getCurrentProgram())
+                        chooseProgram (processor, (int) value);
+                }
+                else if (auto* parameter = processor.getParameters()[index])
+                {
+                    if (parameter->getValue() != value)
+                        edit (processor, index, value);
+                }
             }
         }
     }
@@ -274,4 +285,19 @@ private:
     int holdIndex = noIndex;
     bool isHolding = false, released = false;
 };
+
+inline const char* getName (QueueingHost::HandBack handBack)
+{
+    switch (handBack)
+    {
+        case QueueingHost::HandBack::latestValue:               return "LatestValue";
+        case QueueingHost::HandBack::everyValueInOrder:         return "EveryValueInOrder";
+        case QueueingHost::HandBack::latestValueTwice:          return "LatestValueTwice";
+        case QueueingHost::HandBack::everyValueInOrderTwice:    return "EveryValueInOrderTwice";
+    }
+
+    return "";
+}
+
+inline void PrintTo (QueueingHost::HandBack handBack, std::ostream* os)   { *os << getName (handBack); }
 } // namespace ProcessorTest

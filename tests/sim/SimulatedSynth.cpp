@@ -211,7 +211,15 @@ void SimulatedSynth::bend (int value14)
 void SimulatedSynth::sendController (int controller, int value)
 {
     int channel;
-    { const std::lock_guard<std::mutex> sl (lock); channel = sendChannel; }
+
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        channel = sendChannel;
+
+        if (juce::isPositiveAndBelow (controller, 128))
+            controllers[(size_t) controller] = value;
+    }
+
     queueOutgoingNow (juce::MidiMessage::controllerEvent (channel, controller, value));
 }
 

@@ -139,6 +139,8 @@ public:
     void releaseNote (int note);
     /** Moves the pitch wheel: the synthesizer bends and sends it. */
     void bend (int value14);
+
+    /** Moves a controller (the modulation wheel): the synthesizer takes it and sends it. */
     void sendController (int controller, int value);
 
     /** Bank select and program change; the slot becomes current. */
