@@ -559,7 +559,7 @@ void Plugin_Bank::textSetCurChosen (int slot)
         }
     }
 
-    processor->setCurrentProgram (slot);
+    processor->setCurrentProgramFromEditor (slot);
     list.repaint();
     notifyHost();
     updateButtons();
@@ -576,7 +576,7 @@ void Plugin_Bank::applySelectedSlot()
     if (processor == nullptr || list.rowCount <= 0 || list.selectedSlot < 0)
         return;
 
-    processor->setCurrentProgram (list.selectedSlot);
+    processor->setCurrentProgramFromEditor (list.selectedSlot);
     notifyHost();
 }
 

@@ -38,10 +38,11 @@ void HostReporter::report (int index, int value)
     const auto normalised = HostParameters::toNormalised (value, divisor);
 
     const auto restores = restoresBegun.load();
+    const auto replaced = getReplacements (index);
     const auto shownBefore = valuesShownToHost[(size_t) index].exchange (value);
 
     // A restore under way replaces the value: the host reads the restored one.
-    if (! tellHost (reported[(size_t) index], HostParameters::fromNormalised (normalised, divisor), restores, [&]
+    if (! tellHost (reported[(size_t) index], HostParameters::fromNormalised (normalised, divisor), replaced, restores, [&]
         {
             reportingThread = juce::Thread::getCurrentThreadId();
             indexBeingReported = index;
@@ -60,16 +61,20 @@ bool HostReporter::isEchoOfReport (int index) const noexcept
     return index == indexBeingReported.load() && reportingThread.load() == juce::Thread::getCurrentThreadId();
 }
 
+juce::uint32 HostReporter::getReplacements (int index) const noexcept
+{
+    if (index == programIndex)
+        return replacements[currentProgramKind].load();
+
+    return replacements[index < HostParameterIndex::numProgramBytes ? programBytesKind : controllersKind].load();
+}
+
 bool HostReporter::isHandBack (int index, int value, int current, bool currentKnown) noexcept
 {
     if (! juce::isPositiveAndBelow (index, numParameters))
         return false;
 
-    // Loads replace the program bytes; the controllers only a restore does.
-    const auto replacements = index < HostParameterIndex::numProgramBytes ? restoreMarks.load() + programLoads.load()
-                                                                          : restoreMarks.load();
-
-    if (! reported[(size_t) index].isHandBack (value, current, currentKnown, replacements))
+    if (! reported[(size_t) index].isHandBack (value, current, currentKnown, getReplacements (index), blocksBegun.load()))
         return false;
 
     hostValueIgnored (index, value);
@@ -78,34 +83,27 @@ bool HostReporter::isHandBack (int index, int value, int current, bool currentKn
 
 bool HostReporter::isHandBackOfProgram (int program, int current) noexcept
 {
-    if (! reportedProgram.isHandBack (program, current, true, programRestoreMarks.load()))
+    if (! reportedProgram.isHandBack (program, current, true, getReplacements (programIndex), blocksBegun.load()))
         return false;
 
     programShownToHost = program;
     return true;
 }
 
-HostReporter::ScopedRestore::ScopedRestore (HostReporter& r, bool replacesCurrentProgram) noexcept
-    : reporter (r), replacesProgram (replacesCurrentProgram)
+HostReporter::ScopedRestore::ScopedRestore (HostReporter& r, int replaced) noexcept
+    : reporter (r)
 {
     ++reporter.restoresRunning;
     ++reporter.restoresBegun;
-    countReplacement();
+
+    for (int kind = 0; kind < numKinds; ++kind)
+        if ((replaced & (1 << kind)) != 0)
+            ++reporter.replacements[(size_t) kind];
 }
 
 HostReporter::ScopedRestore::~ScopedRestore()
 {
-    // A host edit made while the restore ran may have been replaced by it.
-    countReplacement();
     --reporter.restoresRunning;
-}
-
-void HostReporter::ScopedRestore::countReplacement() noexcept
-{
-    ++reporter.restoreMarks;
-
-    if (replacesProgram)
-        ++reporter.programRestoreMarks;
 }
 
 bool HostReporter::mayReport (juce::uint32 restoresBegunWhenRead) const noexcept
@@ -114,14 +112,16 @@ bool HostReporter::mayReport (juce::uint32 restoresBegunWhenRead) const noexcept
 }
 
 template <typename Notify>
-bool HostReporter::tellHost (ReportedValues& reports, int value, juce::uint32 restoresBegunWhenRead, Notify&& notify)
+bool HostReporter::tellHost (ReportedValues& reports, int value, juce::uint32 replacementsWhenRead,
+                             juce::uint32 restoresBegunWhenRead, Notify&& notify)
 {
     if (! mayReport (restoresBegunWhenRead))
         return false;
 
     // Kept before the host hears of it: it may hand the value back at once, on any thread.
-    // A restore that begins from here on replaces the value, and the hand-back changes nothing.
-    reports.told (value);
+    // A restore or load that began after the value was read replaces it, and the hand-back
+    // changes nothing.
+    reports.told (value, replacementsWhenRead, blocksBegun.load());
     notify();
     return true;
 }
@@ -207,6 +207,10 @@ void HostReporter::tellHostOfOtherChanges (const std::function<void (Values&)>& 
         return;
 
     const auto restores = restoresBegun.load();
+    std::array<juce::uint32, numKinds> replaced;
+
+    for (size_t kind = 0; kind < replaced.size(); ++kind)
+        replaced[kind] = replacements[kind].load();
 
     // What the host saw is read before the values: a host change made meanwhile then shows
     // as its own value, never as the value before it.
@@ -214,6 +218,8 @@ void HostReporter::tellHostOfOtherChanges (const std::function<void (Values&)>& 
 
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i] = valuesShownToHost[i].load();
+
+    auto shownProgram = programShownToHost.load();
 
     Values current;
     readCurrentValues (current);
@@ -243,7 +249,8 @@ void HostReporter::tellHostOfOtherChanges (const std::function<void (Values&)>& 
 
         // A restore begun since the values were read replaces them: the host is not told
         // of them, and the next drain reads them again.
-        if (! tellHost (reported[(size_t) i], HostParameters::fromNormalised (normalised, divisor), restores,
+        if (! tellHost (reported[(size_t) i], HostParameters::fromNormalised (normalised, divisor),
+                        replaced[i < HostParameterIndex::numProgramBytes ? programBytesKind : controllersKind], restores,
                         [&] { parameter->sendValueChangedMessageToListeners (normalised); }))
         {
             expected = value;
@@ -254,19 +261,27 @@ void HostReporter::tellHostOfOtherChanges (const std::function<void (Values&)>& 
 
     const auto names = hashPresetNames();
     const auto currentProgram = juce::jmax (0, engine.currentPresetIndex.load());
-    const bool programsChanged = names != presetNamesShownToHost || currentProgram != programShownToHost.load();
 
-    if (! programsChanged)
+    if (names == presetNamesShownToHost && currentProgram == shownProgram)
+        return;
+
+    // Only if the host showed no other program meanwhile (its own choice, or a hand-back
+    // it was not taken from): the next drain looks again.
+    if (! programShownToHost.compare_exchange_strong (shownProgram, currentProgram))
         return;
 
     // Names and steps of the parameters never change: the host is never asked to walk them.
-    if (tellHost (reportedProgram, currentProgram, restores, [&]
+    if (tellHost (reportedProgram, currentProgram, replaced[currentProgramKind], restores, [&]
         {
             processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
         }))
     {
         presetNamesShownToHost = names;
-        programShownToHost = currentProgram;
+    }
+    else
+    {
+        auto expected = currentProgram;
+        programShownToHost.compare_exchange_strong (expected, shownProgram);
     }
 }
 

@@ -21,11 +21,13 @@ class MidiCntrState;
     A host may keep what it was told and hand it back as an edit later, however late, after
     a restore, a program load or an edit of its own: what each parameter and the current
     program were told is kept (ReportedValues), and a value the host sends that hands back
-    a report replaced since by anything but the host itself changes nothing (isHandBack).
+    a report made before a restore or a program load replaced the value changes nothing
+    (isHandBack); the host's own edits, its own choice of program included, are taken.
     No report is made while a restore runs, nor carries a value read before one began.
 
     report, the gestures and tellHostOfOtherChanges: message thread. setShownValue,
-    isEchoOfReport, isHandBack, programLoaded, isGestureOpen and ScopedRestore: any thread.
+    isEchoOfReport, isHandBack, programLoaded, hostChoseProgram, isGestureOpen and
+    ScopedRestore: any thread; blockBegins: audio thread.
 */
 class HostReporter final
 {
@@ -58,36 +60,48 @@ public:
     */
     bool isEchoOfReport (int index) const noexcept;
 
-    /** True for a value the host sends that hands back a report of that parameter which
-        a later report, a restore or a program load has replaced since: the processor keeps
-        current. The host is then taken to show that value, so the next drain tells it the
-        current one. A value that is no such hand-back and differs from current is the
-        host's own edit. currentKnown: false while a program load under way replaces it.
+    /** True for a value the host sends that hands back a report of that parameter made
+        before a restore or program load replaced the value: the processor keeps current.
+        The host is then taken to show that value, so the next drain tells it the current
+        one. Anything else is the host's own edit. currentKnown: false while a program load
+        under way replaces it.
     */
     bool isHandBack (int index, int value, int current, bool currentKnown) noexcept;
 
     /** The same for a current program the host sets. */
     bool isHandBackOfProgram (int program, int current) noexcept;
 
+    /** What a restore or a load replaces. */
+    enum Replaces
+    {
+        programBytes = 1,
+        controllers = 2,        // the host parameters 184..442
+        currentProgram = 4,
+        everything = programBytes | controllers | currentProgram
+    };
+
     /** A program load replaced the program bytes (restores count by themselves). Any thread. */
-    void programLoaded() noexcept   { ++programLoads; }
+    void programLoaded() noexcept   { ++replacements[programBytesKind]; }
+
+    /** The host chose the current program itself: it shows it already. Any thread. */
+    void hostChoseProgram (int program) noexcept   { programShownToHost = program; }
+
+    /** The host began a process block: it has handed over what it kept before. Audio thread. */
+    void blockBegins() noexcept   { ++blocksBegun; }
 
     /** Marks a restore of the values under way: nothing is reported meanwhile, and a report
         of a value read before it began is not made. It never waits: a report already in the
-        host's hands, handed back after the restore, changes nothing. replacesCurrentProgram
-        false: the host itself chose the current program it sets. Any thread.
+        host's hands, handed back after the restore, changes nothing. replaced: what it
+        replaces (Replaces flags). Any thread.
     */
     class ScopedRestore final
     {
     public:
-        explicit ScopedRestore (HostReporter& r, bool replacesCurrentProgram = true) noexcept;
+        ScopedRestore (HostReporter& r, int replaced) noexcept;
         ~ScopedRestore();
 
     private:
-        void countReplacement() noexcept;
-
         HostReporter& reporter;
-        const bool replacesProgram;
         JUCE_DECLARE_NON_COPYABLE (ScopedRestore)
     };
 
@@ -113,11 +127,19 @@ private:
     /** Whether a report of values read at that restore count may go out now. */
     bool mayReport (juce::uint32 restoresBegunWhenRead) const noexcept;
 
+    /** The restores and loads so far that replaced that parameter (programIndex: the
+        current program).
+    */
+    juce::uint32 getReplacements (int index) const noexcept;
+    static constexpr int programIndex = -1;
+
     /** Tells the host of a value through notify, unless a restore began after the value was
-        read; keeps the report for isHandBack. False when the host was not told.
+        read; keeps the report, with the replacements of its value begun when it was read,
+        for isHandBack. False when the host was not told.
     */
     template <typename Notify>
-    bool tellHost (ReportedValues& reports, int value, juce::uint32 restoresBegunWhenRead, Notify&& notify);
+    bool tellHost (ReportedValues& reports, int value, juce::uint32 replacementsWhenRead,
+                   juce::uint32 restoresBegunWhenRead, Notify&& notify);
 
     void endPendingGestures();
     juce::uint64 hashPresetNames() const;
@@ -140,11 +162,11 @@ private:
     std::array<ReportedValues, numParameters> reported;
     ReportedValues reportedProgram;
     std::atomic<int> restoresRunning { 0 };
-    std::atomic<juce::uint32> restoresBegun { 0 };
+    std::atomic<juce::uint32> restoresBegun { 0 }, blocksBegun { 0 };
 
-    // What replaced values, for telling a host's hand-back from its change back: restores,
-    // counted as they begin and end; those restores that replaced the current program; loads.
-    std::atomic<juce::uint32> restoreMarks { 0 }, programRestoreMarks { 0 }, programLoads { 0 };
+    // The restores and loads begun that replaced each kind of value (Replaces bit n: kind n).
+    enum Kind { programBytesKind, controllersKind, currentProgramKind, numKinds };
+    std::array<std::atomic<juce::uint32>, numKinds> replacements {};
 
     AnyThreadTimer gestureTimer { [this] { endPendingGestures(); } };
 

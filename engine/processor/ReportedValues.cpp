@@ -1,76 +1,128 @@
 #include "ReportedValues.h"
 
-void ReportedValues::told (int value) noexcept
+#include <algorithm>
+
+namespace
 {
-    const auto stored = (juce::uint16) juce::jlimit (0, 0xffff, value);
-    const juce::SpinLock::ScopedLockType sl (lock);
-
-    if (count == capacity)
-        forgetBefore (1);
-
-    values[(size_t) count++] = stored;
+    // A report told while a block runs reaches the processor with the next block's
+    // parameter changes, or with the one after when the host had already gathered those:
+    // once a second block has begun since, the host has handed it back.
+    constexpr juce::uint32 blocksUntilHandedBack = 2;
 }
 
-bool ReportedValues::isHandBack (int value, int current, bool currentKnown, juce::uint32 replacements) noexcept
+void ReportedValues::told (int value, juce::uint32 replacements, juce::uint32 blocksBegun)
+{
+    // A full list grows into one made outside the lock; the old one is freed outside it too.
+    std::vector<Report> larger;
+
+    for (;;)
+    {
+        size_t wanted = 0;
+
+        {
+            const juce::SpinLock::ScopedLockType sl (lock);
+
+            for (auto it = reports.begin(); it != reports.end(); ++it)
+            {
+                if (it->value == value)
+                {
+                    reports.erase (it);
+                    break;
+                }
+            }
+
+            if (reports.size() == reports.capacity() && larger.capacity() > reports.size())
+            {
+                larger.assign (reports.begin(), reports.end());
+                std::swap (larger, reports);
+            }
+
+            if (reports.size() < reports.capacity())
+            {
+                reports.push_back ({ replacements, blocksBegun, 0, value, false });
+                ++numTold;
+                forgetOvertaken (blocksBegun);
+                return;
+            }
+
+            wanted = juce::jmax ((size_t) 8, reports.capacity() * 2);
+        }
+
+        larger = {};
+        larger.reserve (wanted);
+    }
+}
+
+bool ReportedValues::isHandBack (int value, int current, bool currentKnown,
+                                 juce::uint32 replacements, juce::uint32 blocksBegun) noexcept
 {
     const juce::SpinLock::ScopedLockType sl (lock);
-    const bool sameAsCurrent = currentKnown && value == current;
+    forgetOvertaken (blocksBegun);
 
-    int position = -1;
+    size_t position = 0;
 
-    for (int i = 0; i < count; ++i)
+    while (position < reports.size() && reports[position].value != value)
+        ++position;
+
+    if (position == reports.size())
+        return false;
+
+    // The host hands back in order: it has passed the reports before this one.
+    forgetSkippedBefore (position);
+
+    for (position = 0; reports[position].value != value;)
+        ++position;
+
+    auto& report = reports[position];
+    report.handedBack = true;
+
+    if (currentKnown && value == current)
+        return false;
+
+    // Told since the last restore or load: its later reports follow it back.
+    if (report.replacements == replacements)
+        return false;
+
+    // Ignored once, the host told the processor's value since: the host sends it anew.
+    if (report.ignoredAtTell != 0 && numTold != report.ignoredAtTell)
     {
-        if (values[(size_t) i] == value)
-        {
-            position = i;
-            break;
-        }
-    }
-
-    if (position < 0)
-    {
-        if (! sameAsCurrent)
-            hostEdited (value, replacements);
-
+        reports.erase (reports.begin() + (std::ptrdiff_t) position);
         return false;
     }
 
-    // Told before the host's last edit, and nothing but that edit has changed the value
-    // since: no later report, no restore or load, the value still the host's.
-    const bool onlyTheHostChangedItSince = position < toldBeforeHostEdit
-                                            && count == toldBeforeHostEdit
-                                            && replacements == replacementsAtHostEdit
-                                            && currentKnown && current == hostEditValue;
-
-    // The host has handed back that report, so no older one can follow. The report itself
-    // stays: a host may hand the same report back twice, to the processor and through the
-    // edit controller.
-    forgetBefore (position);
-
-    if (sameAsCurrent)
-        return false;
-
-    if (onlyTheHostChangedItSince)
-    {
-        hostEdited (value, replacements);
-        return false;
-    }
-
+    report.ignoredAtTell = numTold;
     return true;
 }
 
-void ReportedValues::forgetBefore (int position) noexcept
+int ReportedValues::getNumKept() const noexcept
 {
-    for (int i = position; i < count; ++i)
-        values[(size_t) (i - position)] = values[(size_t) i];
-
-    count -= position;
-    toldBeforeHostEdit = juce::jmax (0, toldBeforeHostEdit - position);
+    const juce::SpinLock::ScopedLockType sl (lock);
+    return (int) reports.size();
 }
 
-void ReportedValues::hostEdited (int value, juce::uint32 replacements) noexcept
+void ReportedValues::forgetOvertaken (juce::uint32 blocksBegun) noexcept
 {
-    toldBeforeHostEdit = count;
-    hostEditValue = value;
-    replacementsAtHostEdit = replacements;
+    if (reports.size() < 2)
+        return;
+
+    // The host has had back at its process calls what it kept of these, or kept a later one.
+    const auto newest = reports.end() - 1;
+    reports.erase (std::remove_if (reports.begin(), newest,
+                                   [&] (const Report& r) { return blocksBegun - r.blocksBegun >= blocksUntilHandedBack; }),
+                   newest);
+}
+
+void ReportedValues::forgetSkippedBefore (size_t position) noexcept
+{
+    auto kept = reports.begin();
+
+    for (size_t i = 0; i < reports.size(); ++i)
+    {
+        const auto& report = reports[i];
+
+        if (i >= position || report.handedBack)
+            *kept++ = report;
+    }
+
+    reports.erase (kept, reports.end());
 }

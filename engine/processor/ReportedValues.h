@@ -2,61 +2,76 @@
 
 #include <juce_core/juce_core.h>
 
-#include <array>
+#include <vector>
 
 /**
     The values of one host parameter (or the current program) that the host was told and
-    may still hand back, oldest first, and what the host last set itself.
+    may still hand back, in the order told.
 
-    A host keeps what it is told and hands it back later as an edit of its own, all of it
-    in order or only the newest, sometimes after a restore or after one of its own edits.
-    A value the host sends is that hand-back, and is ignored, only when it repeats a value
-    it was told and something other than the host replaced that value since: a later
-    report, a restore or a program load. When only the host's own edit changed it since,
-    the host is changing it back, and that is an edit.
+    A host keeps what it is told and hands it back later as an edit of its own: every value
+    in order or only the newest, to the processor and again through its edit controller,
+    sometimes after a restore or a program load. Taking such a hand-back is harmless unless
+    something other than a report replaced the value since: a later report follows it back,
+    so the host's edits and the processor end on the newest. A hand-back of a report made
+    before a restore or program load replaced the value would undo that restore or load:
+    that, and nothing else, is ignored.
 
-    Nothing here looks at the clock. What bounds a report is what the host was told and
-    handed back after it: a hand-back of a told value ends every older report (the host
-    hands them back in order, the same one sometimes twice: to the processor and through
-    the edit controller), a host edit of a value never told lets the host change back to
-    the reports before it, and only the newest `capacity` reports are kept: a host hands
-    back what it was told a report or two ago, not older. A host edit that repeats a kept
-    report replaced since counts as its hand-back: the host is told the processor's value
-    again, a report in its turn, so that after a few the edit is taken.
+    Nothing here looks at the clock or keeps a fixed number of reports. A report ends when
+    the host can no longer hand it back:
+    - the host hands back a later one, and never handed back this one (it keeps only the
+      newest);
+    - a later report was told, and the host has begun two process blocks since this one: a
+      host hands what it keeps back at its process calls, or keeps only the newest;
+    - a hand-back of it was ignored, the host was told the processor's value since, and the
+      host sends it again: that is the host's own edit.
+    One report is kept per value: the newest.
 
-    Any thread; a spin lock guards a few words, never held while calling out.
+    told: the reporting threads (message thread), which may allocate; isHandBack: any
+    thread, never allocates. A spin lock guards the list, never held while allocating or
+    calling out.
 */
 class ReportedValues final
 {
 public:
-    static constexpr int capacity = 3;
-
     ReportedValues() = default;
 
-    /** The host is about to be told this value. */
-    void told (int value) noexcept;
-
-    /** Whether a value the host sends is its hand-back of a report that something else
-        has replaced since. current: the processor's value; currentKnown false while a
-        program load under way replaces it. replacements: how many restores and program
-        loads have begun so far. A value that is no hand-back and differs from current is
-        the host's own edit and is remembered as such.
+    /** The host is about to be told value. replacements: the restores and program loads
+        of this value begun when it was read; blocksBegun: the host's process blocks begun
+        so far.
     */
-    bool isHandBack (int value, int current, bool currentKnown, juce::uint32 replacements) noexcept;
+    void told (int value, juce::uint32 replacements, juce::uint32 blocksBegun);
+
+    /** Whether a value the host sends is a hand-back of a report that a restore or program
+        load has replaced since: the processor keeps current. currentKnown false while a
+        program load under way replaces it; replacements and blocksBegun as for told.
+    */
+    bool isHandBack (int value, int current, bool currentKnown,
+                     juce::uint32 replacements, juce::uint32 blocksBegun) noexcept;
+
+    /** The reports still kept. Any thread. */
+    int getNumKept() const noexcept;
 
 private:
-    void forgetBefore (int position) noexcept;
-    void hostEdited (int value, juce::uint32 replacements) noexcept;
+    struct Report
+    {
+        juce::uint32 replacements;      // begun when it was read
+        juce::uint32 blocksBegun;       // host process blocks begun when told
+        juce::uint32 ignoredAtTell;     // reports told when a hand-back of it was last ignored; 0: never
+        int value;
+        bool handedBack;
+    };
 
-    juce::SpinLock lock;
-    std::array<juce::uint16, capacity> values {};
-    int count = 0;
+    /** Drops the reports that a later one overtook and that the host had back at its
+        process calls since. Under the lock.
+    */
+    void forgetOvertaken (juce::uint32 blocksBegun) noexcept;
 
-    // The host's last own edit: how many of the reports still kept came before it, its
-    // value and how many replacements had begun by then.
-    int toldBeforeHostEdit = 0;
-    int hostEditValue = -1;
-    juce::uint32 replacementsAtHostEdit = 0;
+    /** Drops the reports before position that the host never handed back. Under the lock. */
+    void forgetSkippedBefore (size_t position) noexcept;
+
+    mutable juce::SpinLock lock;
+    std::vector<Report> reports;
+    juce::uint32 numTold = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ReportedValues)
 };

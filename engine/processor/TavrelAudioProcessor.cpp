@@ -266,6 +266,8 @@ void TavrelAudioProcessor::releaseResources()
 
 void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    hostReporter.blockBegins();
+
     if (! isNonRealtime())
         sendWhatTheRenderHeldBack();
 
@@ -312,6 +314,8 @@ void TavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 void TavrelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    hostReporter.blockBegins();
+
     if (! isNonRealtime())
         sendWhatTheRenderHeldBack();
 
@@ -904,15 +908,29 @@ void TavrelAudioProcessor::setCurrentProgram (int index)
     if (! juce::isPositiveAndBelow (index, HostStateBlocks::numSlots))
         return;
 
-    // The host handing back a program it was told of, after a restore or a choice of the
-    // processor's replaced it (the editor's own choices come on the message thread).
-    if (! isOnMessageThread() && hostReporter.isHandBackOfProgram (index, juce::jmax (0, engine.currentPresetIndex.load())))
+    // The host handing back a program it was told of before a restore or a choice of the
+    // processor's replaced it.
+    if (hostReporter.isHandBackOfProgram (index, juce::jmax (0, engine.currentPresetIndex.load())))
         return;
 
+    // The host's own choice: it shows that program already, and choosing back is its own too.
+    loadPreset (index, HostReporter::programBytes, true);
+}
+
+void TavrelAudioProcessor::setCurrentProgramFromEditor (int index)
+{
+    if (juce::isPositiveAndBelow (index, HostStateBlocks::numSlots))
+        loadPreset (index, HostReporter::programBytes | HostReporter::currentProgram, false);
+}
+
+void TavrelAudioProcessor::loadPreset (int index, int replaced, bool chosenByHost)
+{
     {
-        // Off the message thread the host chose the program itself.
-        const HostReporter::ScopedRestore restoring (hostReporter, isOnMessageThread());
+        const HostReporter::ScopedRestore restoring (hostReporter, replaced);
         engine.currentPresetIndex = index;
+
+        if (chosenByHost)
+            hostReporter.hostChoseProgram (index);
 
         // The framework may call this on the audio thread: a plain copy, no posting.
         editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::loadPreset, 0, index));
@@ -939,7 +957,8 @@ void TavrelAudioProcessor::changeProgramName (int index, const juce::String& new
     if (! juce::isPositiveAndBelow (index, HostStateBlocks::numSlots))
         return;
 
-    const HostReporter::ScopedRestore restoring (hostReporter);
+    // The slot becomes current and its program the edit buffer; the controllers stay.
+    const HostReporter::ScopedRestore restoring (hostReporter, HostReporter::programBytes | HostReporter::currentProgram);
 
     {
         const juce::ScopedLock sl (engine.getBankLock());
@@ -993,7 +1012,7 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     {
-        const HostReporter::ScopedRestore restoring (hostReporter);
+        const HostReporter::ScopedRestore restoring (hostReporter, HostReporter::everything);
 
         if (processorState.restore (data, sizeInBytes))
         {
@@ -1013,7 +1032,8 @@ void TavrelAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock&
 
 void TavrelAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    const HostReporter::ScopedRestore restoring (hostReporter);
+    // A preset into the current slot and the edit buffer: nothing else changes.
+    const HostReporter::ScopedRestore restoring (hostReporter, HostReporter::programBytes);
     processorState.restoreCurrentProgram (data, sizeInBytes);
 }
 

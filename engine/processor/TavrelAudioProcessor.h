@@ -133,7 +133,12 @@ public:
 
     int getNumPrograms() override                  { return numPrograms; }
     int getCurrentProgram() override;
+
+    /** The host's choice of the current program, on any thread. */
     void setCurrentProgram (int index) override;
+
+    /** The editor's or the library's choice of the current program. Message thread. */
+    void setCurrentProgramFromEditor (int index);
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
@@ -194,6 +199,13 @@ private:
         thread; never allocates and posts nothing to the message queue.
     */
     void selectSynthProgram (int bank, int program, bool sendToSynth) noexcept;
+
+    /** The preset slot becomes the current program and the edit buffer (events 33 and 32);
+        replaced: what that replaces for the host (HostReporter::Replaces); chosenByHost:
+        the host shows that program already. Any thread; off the message thread it never
+        allocates.
+    */
+    void loadPreset (int index, int replaced, bool chosenByHost);
 
     /** Bank select and program change to the synthesizer, at once. Any thread. */
     void sendSelection (int bank, int program) noexcept;

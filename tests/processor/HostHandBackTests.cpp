@@ -10,6 +10,7 @@
 #include "sim/SimulatedSynth.h"
 
 #include <optional>
+#include <tuple>
 
 using namespace ProcessorTest;
 
@@ -29,14 +30,37 @@ enum class Road
     handBackLaterThanARestore,      // the host restores while busy, then hands back what it kept
     synthesizerProgramChange,       // a host edit reaches the synthesizer after its own program change
     synthesizerProgramChangeDuringTheTimer,     // the same while the processor's timer holds the bank lock
+
+    // The wheels spring back on the synthesizer, the host moves them and back again, with a
+    // program chosen in between: by the editor, by the host, by a rename, from a preset file.
+    controllersBackAfterTheEditorsProgramChoice,
+    controllersBackAfterTheHostsProgramChoice,
+    controllersBackAfterARename,
+    controllersBackAfterAPresetLoad,
+
+    programBackAndForthByTheHost,   // the host chooses programs, the processor's timer between
+    programBackAfterTheEditorsChoice,   // the editor chooses, the host another and back, the timer between
+    programBackAndForthOnTheMessageThread,  // the host's choices made on the message thread
+
+    runHandedBackLateAfterARestore,         // synthesizer edits, a restore, then every one handed back
+    runHandedBackLateAfterTheProgramParameter,  // the same, the host's PROGRAM loading instead
+
+    hostSetsAnOvertakenReport,      // the synthesizer's edits, then the host sets one it was told
+    hostUndoesToAnOvertakenReport,  // the host's edit, the synthesizer's, the host's undo to one of them
+    hostEditOfAReplacedReport,      // hand-backs ignored after a restore, then the host sets one of them
+    reportsOvertakenWhileTheHostProcessed,  // old reports, blocks processed, a program, then the host sets one
 };
 
-struct HandBackCase
+struct RoadCase
 {
     const char* name;
     Road road;
-    QueueingHost::HandBack handBack;
+    int runLength = 0;              // synthesizer edits before the restore or load
 };
+
+enum class Build { instrument, controller };
+
+using HandBackCase = std::tuple<RoadCase, QueueingHost::HandBack, Build>;
 
 class HandBackTest : public Fixture,
                      public ::testing::WithParamInterface<HandBackCase>
@@ -45,6 +69,10 @@ protected:
     void SetUp() override
     {
         Fixture::SetUp();
+
+        if (std::get<Build> (GetParam()) == Build::controller)
+            createProcessor (true);
+
         synth = std::make_unique<SimulatedSynth> (*driver);
         synth->setNrpnTargets (nrpnTargets (engine().paramInfo));
         ASSERT_TRUE (nrpnReachesItsByte (engine().paramInfo, byte));
@@ -58,6 +86,8 @@ protected:
         Fixture::TearDown();
     }
 
+    const RoadCase& road() const   { return std::get<RoadCase> (GetParam()); }
+
     float normalised (int index, int value)
     {
         return HostParameters::toNormalised (value, HostParameters::getDivisor (engine().paramInfo, index));
@@ -67,6 +97,22 @@ protected:
     void hostEdits (int index, int value)
     {
         hostThread.call ([&] { host.edit (*processor, index, normalised (index, value)); });
+    }
+
+    /** The host's push of what it kept, on its thread. */
+    void hostPushes()
+    {
+        hostThread.call ([this] { host.push (*processor); });
+    }
+
+    /** The host hands back what it kept and processes a block, on its thread. */
+    void hostProcessesABlock()
+    {
+        hostThread.call ([this]
+        {
+            host.push (*processor);
+            runBlock (512);
+        });
     }
 
     /** The processor's timer: the synthesizer's edits, then the values changed elsewhere. */
@@ -102,7 +148,7 @@ protected:
         {
             ASSERT_TRUE (synth->waitUntilIdle());
             processorTimer();
-            hostThread.call ([this] { host.push (*processor); });
+            hostPushes();
         }
 
         processorTimer();
@@ -114,12 +160,17 @@ protected:
         return index < HostParameterIndex::numProgramBytes ? editBufferByte (index) : processor->getControllerValue (index);
     }
 
-    /** Plug-in, host and synthesizer on one value once everything has settled. */
-    void expectOneValue (int index, int expected)
+    /** Plug-in, host and synthesizer on one value once everything has settled; a restore
+        sends nothing to the synthesizer, which then keeps its own (orSynthesizerKeepsItsOwn).
+    */
+    void expectOneValue (int index, int expected, bool orSynthesizerKeepsItsOwn = false)
     {
         settle();
         EXPECT_EQ (processorHolds (index), expected) << "the plug-in";
         EXPECT_FLOAT_EQ (host.shownValue (index), normalised (index, expected)) << "the host";
+
+        if (orSynthesizerKeepsItsOwn)
+            return;
 
         if (index < HostParameterIndex::numProgramBytes)
         {
@@ -129,18 +180,64 @@ protected:
         {
             EXPECT_EQ (synth->getPitchBend(), expected) << "the synthesizer";
         }
+        else if (index == HostParameterIndex::modWheel)
+        {
+            EXPECT_EQ (synth->getController (1), expected) << "the synthesizer";
+        }
+    }
+
+    /** Plug-in and host on one current program once everything has settled. */
+    void expectOneProgram (int expected)
+    {
+        settle();
+        EXPECT_EQ (processor->getCurrentProgram(), expected) << "the plug-in";
+        EXPECT_EQ (host.getShownProgram(), expected) << "the host";
+    }
+
+    /** A program that holds value for the byte, in the mirror's bank and slot and on the
+        synthesizer.
+    */
+    void giveTheSynthesizersProgram (int bank, int slot, int value)
+    {
+        auto bytes = engine().getProgramCopy (bank, slot);
+        bytes.set (byte, (juce::uint8) value);
+        engine().storeProgram (true, bank, slot, bytes.getRawDataPointer(), bytes.size());
+        SimulatedSynth::Record record {};
+        std::copy (bytes.begin(), bytes.end(), record.begin());
+        synth->setProgram (bank, slot, record);
+    }
+
+    /** The synthesizer's front panel sends each value for the byte, reported to the host. */
+    void synthesizerEdits (std::initializer_list<int> values)
+    {
+        const auto nrpn = engine().paramInfo.getNrpnNumber (byte);
+
+        for (auto value : values)
+            fromTheSynthesizer ([&] { synth->editParameter (nrpn, value); });
+    }
+
+    /** No NRPN for the byte reached the synthesizer since the driver's log was cleared. */
+    void expectNoNrpnForTheByte()
+    {
+        const auto nrpn = engine().paramInfo.getNrpnNumber (byte);
+
+        for (const auto& [number, value] : nrpnApplications (driver->getSentMessages()))
+            EXPECT_NE (number, nrpn) << "an NRPN for the byte went out with " << value;
     }
 
     HostThread hostThread;
-    QueueingHost host { hostThread.getId(), GetParam().handBack };
+    QueueingHost host { hostThread.getId(), std::get<QueueingHost::HandBack> (GetParam()) };
     std::unique_ptr<SimulatedSynth> synth;
 };
 
+void PrintTo (const RoadCase& roadCase, std::ostream* os)   { *os << roadCase.name; }
+void PrintTo (Build build, std::ostream* os)   { *os << (build == Build::controller ? "controller" : "instrument"); }
+
 TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
 {
-    const auto nrpn = engine().paramInfo.getNrpnNumber (byte);
+    using namespace HostParameterIndex;
 
-    switch (GetParam().road)
+    switch (road().road)
     {
         case Road::automationStepsBack:
         {
@@ -181,34 +278,30 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
         case Road::pitchBendBackFromTheWheelsValue:
         {
             constexpr int bent = 12000, centre = TavrelAudioProcessor::pitchBendCentre;
-            const auto wheel = GetParam().road == Road::pitchBendBack ? 10000 : bent;
+            const auto wheel = road().road == Road::pitchBendBack ? 10000 : bent;
             fromTheSynthesizer ([&] { synth->bend (wheel); });
             fromTheSynthesizer ([&] { synth->bend (centre); });
             letTheGesturesEnd();
 
-            hostEdits (HostParameterIndex::pitchBend, bent);
-            hostEdits (HostParameterIndex::pitchBend, centre);
-            expectOneValue (HostParameterIndex::pitchBend, centre);
+            hostEdits (pitchBend, bent);
+            hostEdits (pitchBend, centre);
+            expectOneValue (pitchBend, centre);
             break;
         }
 
         case Road::programBack:
         {
-            processor->setCurrentProgram (3);
+            processor->setCurrentProgramFromEditor (3);
             processorTimer();
             hostThread.call ([&] { host.chooseProgram (*processor, 5); });
             hostThread.call ([&] { host.chooseProgram (*processor, 3); });
-            settle();
-
-            EXPECT_EQ (processor->getCurrentProgram(), 3) << "the plug-in";
-            EXPECT_EQ (host.getShownProgram(), 3) << "the host";
+            expectOneProgram (3);
             break;
         }
 
         case Road::reportsHandedBack:
         {
-            fromTheSynthesizer ([&] { synth->editParameter (nrpn, 30); });
-            fromTheSynthesizer ([&] { synth->editParameter (nrpn, 60); });
+            synthesizerEdits ({ 30, 60 });
             letTheGesturesEnd();
             expectOneValue (byte, 60);
             break;
@@ -220,7 +313,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
             juce::MemoryBlock saved;
             hostThread.call ([&] { processor->getStateInformation (saved); });
 
-            fromTheSynthesizer ([&] { synth->editParameter (nrpn, 77); });
+            synthesizerEdits ({ 77 });
 
             // The host's thread loads the rest of the project meanwhile, then restores and
             // pushes what it kept.
@@ -245,12 +338,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
         {
             // Bank B, program 6 holds 5 for the byte, on the synthesizer and in the mirror.
             constexpr int bank = 1, slot = 6, programValue = 5, hostValue = 126;
-            auto bytes = engine().getProgramCopy (bank, slot);
-            bytes.set (byte, (juce::uint8) programValue);
-            engine().storeProgram (true, bank, slot, bytes.getRawDataPointer(), bytes.size());
-            SimulatedSynth::Record record {};
-            std::copy (bytes.begin(), bytes.end(), record.begin());
-            synth->setProgram (bank, slot, record);
+            giveTheSynthesizersProgram (bank, slot, programValue);
 
             {
                 // The engine's MIDI thread has the program change and waits for the bank lock,
@@ -258,7 +346,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
                 std::optional<BankLockHolder> otherThread;
                 std::optional<juce::ScopedLock> timer;
 
-                if (GetParam().road == Road::synthesizerProgramChange)
+                if (road().road == Road::synthesizerProgramChange)
                     otherThread.emplace (engine());
                 else
                     timer.emplace (engine().getBankLock());
@@ -283,25 +371,233 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
             expectOneValue (byte, hostValue);
             break;
         }
+
+        case Road::controllersBackAfterTheEditorsProgramChoice:
+        case Road::controllersBackAfterTheHostsProgramChoice:
+        case Road::controllersBackAfterARename:
+        case Road::controllersBackAfterAPresetLoad:
+        {
+            constexpr int centre = TavrelAudioProcessor::pitchBendCentre, program = 4;
+            fromTheSynthesizer ([&] { synth->bend (10000); });
+            fromTheSynthesizer ([&] { synth->bend (centre); });
+            fromTheSynthesizer ([&] { synth->sendController (1, 90); });
+            fromTheSynthesizer ([&] { synth->sendController (1, 0); });
+            letTheGesturesEnd();
+
+            hostEdits (pitchBend, 12000);
+            hostEdits (modWheel, 60);
+
+            // The preset file's block, of another slot's program.
+            juce::MemoryBlock preset;
+            processor->getCurrentProgramStateInformation (preset);
+
+            switch (road().road)
+            {
+                case Road::controllersBackAfterTheEditorsProgramChoice:
+                    processor->setCurrentProgramFromEditor (program);
+                    break;
+
+                case Road::controllersBackAfterTheHostsProgramChoice:
+                    hostThread.call ([&] { host.chooseProgram (*processor, program); });
+                    break;
+
+                case Road::controllersBackAfterARename:
+                    hostThread.call ([&] { processor->changeProgramName (program, "Renamed"); });
+                    break;
+
+                default:
+                    hostThread.call ([&] { processor->setCurrentProgramStateInformation (preset.getData(), (int) preset.getSize()); });
+                    break;
+            }
+
+            processorTimer();
+            hostEdits (pitchBend, centre);
+            hostEdits (modWheel, 0);
+            expectOneValue (pitchBend, centre);
+            expectOneValue (modWheel, 0);
+            break;
+        }
+
+        case Road::programBackAndForthByTheHost:
+        case Road::programBackAndForthOnTheMessageThread:
+        {
+            const auto choose = [&] (int program)
+            {
+                if (road().road == Road::programBackAndForthByTheHost)
+                    hostThread.call ([&] { host.chooseProgram (*processor, program); });
+                else
+                    host.chooseProgram (*processor, program);
+
+                processorTimer();
+            };
+
+            choose (5);
+            choose (0);
+            choose (5);
+            expectOneProgram (5);
+            break;
+        }
+
+        case Road::programBackAfterTheEditorsChoice:
+        {
+            processor->setCurrentProgramFromEditor (3);
+            processorTimer();
+            hostThread.call ([&] { host.chooseProgram (*processor, 5); });
+            processorTimer();
+            hostThread.call ([&] { host.chooseProgram (*processor, 3); });
+            expectOneProgram (3);
+            break;
+        }
+
+        case Road::runHandedBackLateAfterARestore:
+        case Road::runHandedBackLateAfterTheProgramParameter:
+        {
+            const auto restored = road().road == Road::runHandedBackLateAfterARestore;
+            constexpr int bank = 0, slot = 6, programValue = 5, savedValue = 10, firstEdit = 40;
+            ASSERT_GE (engine().paramInfo.getMaximum (byte), firstEdit + road().runLength);
+
+            giveTheSynthesizersProgram (bank, slot, programValue);
+            hostEdits (byte, savedValue);
+            juce::MemoryBlock saved;
+            hostThread.call ([&] { processor->getStateInformation (saved); });
+
+            for (int i = 0; i < road().runLength; ++i)
+                synthesizerEdits ({ firstEdit + i });
+
+            letTheGesturesEnd();
+            ASSERT_TRUE (synth->waitUntilIdle());
+            driver->clearSent();
+
+            // Restored or loaded, then the host hands back all it kept.
+            hostThread.call ([&]
+            {
+                if (restored)
+                    processor->setStateInformation (saved.getData(), (int) saved.getSize());
+                else
+                    host.edit (*processor, program, normalised (program, slot));
+
+                host.push (*processor);
+            });
+
+            expectOneValue (byte, restored ? savedValue : programValue, restored);
+            expectNoNrpnForTheByte();
+            break;
+        }
+
+        case Road::hostSetsAnOvertakenReport:
+        {
+            synthesizerEdits ({ 10, 20, 30, 40, 50 });
+            letTheGesturesEnd();
+            hostPushes();
+
+            // One automation point, a typed value, an undo step.
+            hostEdits (byte, 40);
+            expectOneValue (byte, 40);
+            break;
+        }
+
+        case Road::hostUndoesToAnOvertakenReport:
+        {
+            hostEdits (byte, 10);
+            synthesizerEdits ({ 30, 50 });
+            letTheGesturesEnd();
+            hostPushes();
+
+            hostEdits (byte, 30);
+            expectOneValue (byte, 30);
+            break;
+        }
+
+        case Road::hostEditOfAReplacedReport:
+        {
+            hostEdits (byte, 10);
+            juce::MemoryBlock saved;
+            hostThread.call ([&] { processor->getStateInformation (saved); });
+
+            synthesizerEdits ({ 40, 41, 42, 43 });
+            letTheGesturesEnd();
+
+            hostThread.call ([&]
+            {
+                processor->setStateInformation (saved.getData(), (int) saved.getSize());
+                host.push (*processor);
+            });
+
+            ASSERT_EQ (editBufferByte (byte), 10);
+
+            // The host is told the processor's value and hands it back; what it sets from
+            // then on is its own.
+            processorTimer();
+            hostPushes();
+            hostEdits (byte, 41);
+            EXPECT_EQ (editBufferByte (byte), 41);
+            hostEdits (byte, 43);
+            expectOneValue (byte, 43);
+            break;
+        }
+
+        case Road::reportsOvertakenWhileTheHostProcessed:
+        {
+            synthesizerEdits ({ 40, 41, 42, 43, 44, 45, 46, 47 });
+            letTheGesturesEnd();
+            hostProcessesABlock();
+            hostProcessesABlock();
+
+            processor->setCurrentProgramFromEditor (4);
+            ASSERT_NE (editBufferByte (byte), 41);
+            processorTimer();
+            hostProcessesABlock();
+
+            hostEdits (byte, 41);
+            expectOneValue (byte, 41);
+            break;
+        }
     }
+}
+
+std::string caseName (const ::testing::TestParamInfo<HandBackCase>& info)
+{
+    const auto& [roadCase, handBack, build] = info.param;
+    return std::string (roadCase.name) + "_" + getName (handBack)
+         + (build == Build::controller ? "_ControllerBuild" : "_InstrumentBuild");
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Roads, HandBackTest,
-    ::testing::Values (HandBackCase { "AutomationStepsBack", Road::automationStepsBack, QueueingHost::HandBack::latestValue },
-                       HandBackCase { "HostValueDuringADrag", Road::hostValueDuringADrag, QueueingHost::HandBack::latestValue },
-                       HandBackCase { "UndoThenRedo", Road::undoThenRedo, QueueingHost::HandBack::latestValue },
-                       HandBackCase { "PitchBendBack", Road::pitchBendBack, QueueingHost::HandBack::latestValue },
-                       HandBackCase { "PitchBendBackFromTheWheelsValue", Road::pitchBendBackFromTheWheelsValue, QueueingHost::HandBack::latestValue },
-                       HandBackCase { "ProgramBack", Road::programBack, QueueingHost::HandBack::latestValue },
-                       HandBackCase { "ReportsHandedBackInOrder", Road::reportsHandedBack, QueueingHost::HandBack::everyValueInOrder },
-                       HandBackCase { "OnlyTheLastReportHandedBack", Road::reportsHandedBack, QueueingHost::HandBack::latestValue },
-                       HandBackCase { "HandBackLaterThanARestore", Road::handBackLaterThanARestore, QueueingHost::HandBack::latestValue },
-                       HandBackCase { "EveryValueLaterThanARestore", Road::handBackLaterThanARestore, QueueingHost::HandBack::everyValueInOrder },
-                       HandBackCase { "SynthesizerProgramChange", Road::synthesizerProgramChange, QueueingHost::HandBack::latestValue },
-                       HandBackCase { "SynthesizerProgramChangeDuringTheTimer", Road::synthesizerProgramChangeDuringTheTimer,
-                                      QueueingHost::HandBack::latestValue }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    ::testing::Combine (
+        ::testing::Values (RoadCase { "AutomationStepsBack", Road::automationStepsBack },
+                           RoadCase { "HostValueDuringADrag", Road::hostValueDuringADrag },
+                           RoadCase { "UndoThenRedo", Road::undoThenRedo },
+                           RoadCase { "PitchBendBack", Road::pitchBendBack },
+                           RoadCase { "PitchBendBackFromTheWheelsValue", Road::pitchBendBackFromTheWheelsValue },
+                           RoadCase { "ProgramBack", Road::programBack },
+                           RoadCase { "ReportsHandedBack", Road::reportsHandedBack },
+                           RoadCase { "HandBackLaterThanARestore", Road::handBackLaterThanARestore },
+                           RoadCase { "SynthesizerProgramChange", Road::synthesizerProgramChange },
+                           RoadCase { "SynthesizerProgramChangeDuringTheTimer", Road::synthesizerProgramChangeDuringTheTimer },
+                           RoadCase { "ControllersBackAfterTheEditorsProgramChoice", Road::controllersBackAfterTheEditorsProgramChoice },
+                           RoadCase { "ControllersBackAfterTheHostsProgramChoice", Road::controllersBackAfterTheHostsProgramChoice },
+                           RoadCase { "ControllersBackAfterARename", Road::controllersBackAfterARename },
+                           RoadCase { "ControllersBackAfterAPresetLoad", Road::controllersBackAfterAPresetLoad },
+                           RoadCase { "ProgramBackAndForthByTheHost", Road::programBackAndForthByTheHost },
+                           RoadCase { "ProgramBackAfterTheEditorsChoice", Road::programBackAfterTheEditorsChoice },
+                           RoadCase { "ProgramBackAndForthOnTheMessageThread", Road::programBackAndForthOnTheMessageThread },
+                           RoadCase { "RunOf1HandedBackLateAfterARestore", Road::runHandedBackLateAfterARestore, 1 },
+                           RoadCase { "RunOf4HandedBackLateAfterARestore", Road::runHandedBackLateAfterARestore, 4 },
+                           RoadCase { "RunOf8HandedBackLateAfterARestore", Road::runHandedBackLateAfterARestore, 8 },
+                           RoadCase { "RunOf32HandedBackLateAfterARestore", Road::runHandedBackLateAfterARestore, 32 },
+                           RoadCase { "RunOf1HandedBackLateAfterTheProgramParameter", Road::runHandedBackLateAfterTheProgramParameter, 1 },
+                           RoadCase { "RunOf4HandedBackLateAfterTheProgramParameter", Road::runHandedBackLateAfterTheProgramParameter, 4 },
+                           RoadCase { "RunOf8HandedBackLateAfterTheProgramParameter", Road::runHandedBackLateAfterTheProgramParameter, 8 },
+                           RoadCase { "RunOf32HandedBackLateAfterTheProgramParameter", Road::runHandedBackLateAfterTheProgramParameter, 32 },
+                           RoadCase { "HostSetsAnOvertakenReport", Road::hostSetsAnOvertakenReport },
+                           RoadCase { "HostUndoesToAnOvertakenReport", Road::hostUndoesToAnOvertakenReport },
+                           RoadCase { "HostEditOfAReplacedReport", Road::hostEditOfAReplacedReport },
+                           RoadCase { "ReportsOvertakenWhileTheHostProcessed", Road::reportsOvertakenWhileTheHostProcessed }),
+        ::testing::Values (QueueingHost::HandBack::latestValue, QueueingHost::HandBack::everyValueInOrder,
+                           QueueingHost::HandBack::latestValueTwice, QueueingHost::HandBack::everyValueInOrderTwice),
+        ::testing::Values (Build::instrument, Build::controller)),
+    caseName);
 
 //==============================================================================
 /** The host's restoring calls. */

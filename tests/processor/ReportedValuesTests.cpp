@@ -8,14 +8,15 @@
 
 namespace
 {
-/** The host was told value; or the host sends value while the processor holds current. */
+/** The host was told value; a restore or load replaced the value; the host began a process
+    block; or the host sends value while the processor holds current.
+*/
 struct Step
 {
-    enum Kind { told, hostSends } kind;
-    int value;
+    enum Kind { told, replaced, block, hostSends } kind;
+    int value = 0;
     int current = 0;
-    bool handBack = false;               // what isHandBack must answer
-    juce::uint32 replacements = 0;       // restores and loads begun by then
+    bool ignored = false;            // what isHandBack must answer
     bool currentKnown = true;
 };
 
@@ -26,78 +27,109 @@ struct Sequence
 };
 
 Step told (int value)   { return { Step::told, value }; }
+Step replaced()         { return { Step::replaced }; }
+Step block()            { return { Step::block }; }
 
-Step handBack (int value, int current, juce::uint32 replacements = 0, bool known = true)
+Step ignored (int value, int current, bool known = true)
 {
-    return { Step::hostSends, value, current, true, replacements, known };
+    return { Step::hostSends, value, current, true, known };
 }
 
-Step hostEdit (int value, int current, juce::uint32 replacements = 0, bool known = true)
+Step taken (int value, int current, bool known = true)
 {
-    return { Step::hostSends, value, current, false, replacements, known };
+    return { Step::hostSends, value, current, false, known };
 }
 
-TEST (ReportedValuesTest, AHandBackIsAReportReplacedSinceByAnythingButTheHost)
+void play (const Sequence& sequence, ReportedValues& reports)
 {
-    const Sequence sequences[] = {
-        { "older reports handed back in order",
-          { told (30), told (60), handBack (30, 60), hostEdit (60, 60) } },
-        { "the host changes back to a value it was told, after its own edit",
-          { told (30), hostEdit (60, 30), hostEdit (30, 60) } },
-        { "the host undoes and redoes an edit it was told",
-          { told (30), hostEdit (9, 30), hostEdit (30, 9), hostEdit (9, 30) } },
-        { "a restore since the host's own edit",
-          { told (77), hostEdit (60, 77), handBack (77, 10, 1) } },
-        { "a restore with no host edit, however late",
-          { told (77), handBack (77, 10, 2) } },
-        { "a report since the host's own edit",
-          { told (30), hostEdit (60, 30), told (50), handBack (30, 50) } },
-        { "the host's edit is no longer its value",
-          { told (30), hostEdit (60, 30), handBack (30, 45) } },
-        { "a hand-back ends the reports before it",
-          { told (30), told (40), told (50), handBack (40, 50), hostEdit (30, 50) } },
-        { "a report handed back twice, to the processor and through the controller",
-          { told (30), told (60), handBack (30, 60), handBack (30, 60), hostEdit (60, 60) } },
-        { "after a hand-back, the host's own edit of another value lets it change back",
-          { told (30), told (60), handBack (30, 60), hostEdit (45, 60), hostEdit (30, 45) } },
-        { "a host edit that repeats a replaced report is taken once the host was told since",
-          { told (30), told (60), handBack (30, 60), told (60), handBack (30, 60), told (60), hostEdit (30, 60) } },
-        { "a value never told is the host's edit",
-          { told (30), hostEdit (45, 30) } },
-        { "the current value sent back changes nothing and ends the reports before it",
-          { told (30), told (60), hostEdit (60, 60), hostEdit (30, 60) } },
-        { "while a load replaces the value, a told one is a hand-back and another an edit",
-          { told (30), handBack (30, 30, 1, false), hostEdit (40, 30, 1, false) } },
-    };
+    SCOPED_TRACE (sequence.name);
+    juce::uint32 replacements = 0, blocks = 0;
+    int stepNumber = 0;
 
-    for (const auto& sequence : sequences)
+    for (const auto& step : sequence.steps)
     {
-        SCOPED_TRACE (sequence.name);
-        ReportedValues reports;
-        int stepNumber = 0;
+        ++stepNumber;
 
-        for (const auto& step : sequence.steps)
+        switch (step.kind)
         {
-            ++stepNumber;
-
-            if (step.kind == Step::told)
-                reports.told (step.value);
-            else
-                EXPECT_EQ (reports.isHandBack (step.value, step.current, step.currentKnown, step.replacements), step.handBack)
+            case Step::told:      reports.told (step.value, replacements, blocks); break;
+            case Step::replaced:  ++replacements; break;
+            case Step::block:     ++blocks; break;
+            case Step::hostSends:
+                EXPECT_EQ (reports.isHandBack (step.value, step.current, step.currentKnown, replacements, blocks), step.ignored)
                     << "step " << stepNumber << ": the host sends " << step.value;
+                break;
         }
     }
 }
 
-TEST (ReportedValuesTest, TheOldestReportsGoOnceTheListIsFull)
+TEST (ReportedValuesTest, OnlyAHandBackOfAReportThatARestoreOrLoadReplacedIsIgnored)
+{
+    const Sequence sequences[] = {
+        { "a report overtaken by later ones is taken, and the later ones follow it",
+          { told (30), told (60), taken (30, 60), taken (60, 30) } },
+        { "a report handed back after a restore replaced it",
+          { told (77), replaced(), ignored (77, 10) } },
+        { "a run handed back after a restore, in order, twice",
+          { told (40), told (41), told (42), told (43), replaced(),
+            ignored (40, 10), ignored (41, 10), ignored (42, 10), ignored (43, 10),
+            ignored (40, 10), ignored (41, 10), ignored (42, 10), ignored (43, 10) } },
+        { "the newest of a run handed back twice; an older value is then the host's edit",
+          { told (40), told (41), told (42), told (43), replaced(),
+            ignored (43, 10), ignored (43, 10), taken (41, 43) } },
+        { "ignored once, the host told the processor's value since, sent again: the host's edit",
+          { told (77), replaced(), ignored (77, 10), told (10), taken (77, 10) } },
+        { "ignored again while the host was told nothing since",
+          { told (77), replaced(), ignored (77, 10), ignored (77, 10) } },
+        { "the host changes back to a value it was told, after its own edit",
+          { told (30), taken (60, 30), taken (30, 60) } },
+        { "the host undoes and redoes an edit it was told",
+          { told (30), taken (9, 30), taken (30, 9), taken (9, 30) } },
+        { "a restore since the host's own edit keeps the report's hand-back out",
+          { told (77), taken (60, 77), replaced(), ignored (77, 10) } },
+        { "a report told after the restore is taken, however many follow it",
+          { told (77), replaced(), told (10), told (50), told (55), taken (10, 55) } },
+        { "a value told again after the restore is no longer a replaced report",
+          { told (77), replaced(), told (77), told (10), taken (77, 10) } },
+        { "reports overtaken before the host began two blocks are gone",
+          { told (40), told (41), block(), block(), replaced(), taken (40, 10), ignored (41, 10) } },
+        { "one block begun is not enough",
+          { told (40), told (41), block(), replaced(), ignored (40, 10), ignored (41, 10) } },
+        { "the newest report stays however many blocks begin",
+          { told (40), block(), block(), block(), replaced(), ignored (40, 10) } },
+        { "while a load replaces the value, a told one is a hand-back and another an edit",
+          { told (30), replaced(), ignored (30, 30, false), taken (40, 30, false) } },
+        { "the current value sent back changes nothing",
+          { told (30), told (60), taken (60, 60), replaced(), taken (60, 60) } },
+        { "a value never told is the host's edit",
+          { told (30), replaced(), taken (45, 30) } },
+    };
+
+    for (const auto& sequence : sequences)
+    {
+        ReportedValues reports;
+        play (sequence, reports);
+    }
+}
+
+TEST (ReportedValuesTest, EveryValueToldIsKeptOnceUntilTheHostCanNoLongerHandItBack)
 {
     ReportedValues reports;
+    constexpr int numValues = 3000;
 
-    for (int value = 0; value <= ReportedValues::capacity; ++value)
-        reports.told (value);
+    for (int value = 0; value < numValues; ++value)
+        reports.told (value, 0, 0);
 
-    const auto newest = ReportedValues::capacity;
-    EXPECT_FALSE (reports.isHandBack (0, newest, true, 0)) << "the oldest was forgotten";
-    EXPECT_TRUE (reports.isHandBack (newest - 1, newest, true, 0));
+    reports.told (5, 0, 0);
+    EXPECT_EQ (reports.getNumKept(), numValues) << "one report per value";
+
+    // However long the run, its oldest report is still a replaced one after a restore.
+    EXPECT_TRUE (reports.isHandBack (0, 9999, true, 1, 0));
+    EXPECT_TRUE (reports.isHandBack (5, 9999, true, 1, 0));
+
+    // Two blocks after a later report, the host holds none of them any more.
+    reports.told (7777, 1, 2);
+    EXPECT_EQ (reports.getNumKept(), 1);
+    EXPECT_FALSE (reports.isHandBack (1, 9999, true, 1, 2));
 }
 } // namespace

@@ -287,7 +287,7 @@ TEST_F (HostReportTest, AValueReadBeforeARestoreBeganIsNeverReported)
         reporter.tellHostOfOtherChanges ([&] (HostReporter::Values& current)
         {
             current = values;
-            restore.emplace (reporter, true);
+            restore.emplace (reporter, HostReporter::everything);
         });
 
         EXPECT_EQ (hostTold (byte), 0);
@@ -310,9 +310,13 @@ TEST_F (HostReportTest, AHandBackOfAReplacedReportChangesNothingAndTheHostChangi
 
     setEditBufferByte (byte, 30);
     takeEvents();                                  // the host is told of 30
-    setEditBufferByte (byte, 50);                  // changed again; not told yet
 
-    // 30 hands back what the host was told before the processor replaced it: no edit.
+    // A program holding 50 replaces the edit buffer; the host is not told yet.
+    auto program = engine().getEditBufferCopy();
+    program.set (byte, 50);
+    engine().storeProgram (false, 0, 0, program.getRawDataPointer(), program.size());
+
+    // 30 hands back what the host was told before the program replaced it: no edit.
     driver->clearSent();
     hostSets (byte, normalised (30));
     EXPECT_EQ (editBufferByte (byte), 50);
