@@ -31,6 +31,8 @@ MidiOutputThread::MidiOutputThread (std::function<void (int)> lossCallback)
 
 MidiOutputThread::~MidiOutputThread()
 {
+    signalThreadShouldExit();
+    wakeUp.signal();
     stopThread (2000);
 }
 
@@ -41,6 +43,8 @@ void MidiOutputThread::setDevice (PortDriver::Output* newDevice)
         device = newDevice;
         ++generation;
     }
+
+    wakeUp.signal();
 
     if (newDevice != nullptr && ! isThreadRunning())
         startThread (juce::Thread::Priority::high);
@@ -88,6 +92,17 @@ void MidiOutputThread::queue (const juce::MidiBuffer& buffer, double startTimeMs
         copy (metadata.data, metadata.numBytes, done);
         ++numWaiting;
     }
+
+    // After the messages: the thread that wakes finds them in the ring. A loss wakes it too,
+    // to tell it in time.
+    if (! buffer.isEmpty())
+        wakeUp.signal();
+}
+
+void MidiOutputThread::countLost (int numMessages) noexcept
+{
+    numDropped += numMessages;
+    wakeUp.signal();
 }
 
 void MidiOutputThread::readRing (void* dest, int numBytes)
@@ -245,6 +260,26 @@ void MidiOutputThread::reportLosses()
     }
 }
 
+double MidiOutputThread::getMsUntilNextWork() const
+{
+    auto untilMs = -1.0;
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+
+    auto sooner = [&untilMs] (double ms)
+    {
+        ms = juce::jmax (0.0, ms);
+        untilMs = untilMs < 0.0 ? ms : juce::jmin (untilMs, ms);
+    };
+
+    if (! schedule.empty())
+        sooner (schedule.front().dueMs - now);
+
+    if (lossesSeen != lossesReported)
+        sooner (lastLossMs + lossQuietMs - now);
+
+    return untilMs;
+}
+
 void MidiOutputThread::run()
 {
     while (! threadShouldExit())
@@ -259,15 +294,11 @@ void MidiOutputThread::run()
         if (writeNextDueMessage())
             continue;
 
-        // Senders never signal (that would take a lock on the audio thread): the thread
-        // looks for new messages every millisecond, and sleeps until the next due time
-        // when that comes sooner.
-        auto waitMs = 1.0;
+        wakeUp.wait (getMsUntilNextWork());
+        ++numWakeUps;
 
-        if (! schedule.empty())
-            waitMs = juce::jlimit (0.0, 1.0, schedule.front().dueMs - juce::Time::getMillisecondCounterHiRes());
-
-        if (waitMs > 0.0)
-            wait ((int) std::ceil (waitMs));
+        // Signals that came while the thread was awake are for messages it has taken or
+        // takes next: they must not wake it again. One sent after this finds it in wait.
+        wakeUp.reset();
     }
 }

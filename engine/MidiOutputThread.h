@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PortDriver.h"
+#include "WakeUpSemaphore.h"
 
 #include <atomic>
 #include <functional>
@@ -11,13 +12,17 @@
     plug-in here, written to the device at its due time.
 
     Senders (audio, MIDI input and message threads) only copy time-stamped messages into a
-    pre-allocated ring; that never allocates, locks or waits, and the port manager's send
-    lock keeps one sender at a time. Between any two device writes the thread moves what
-    the ring holds into its own schedule, which keeps the messages in due order (equal
-    times in the order sent), and writes the earliest through the device's writeNow once
-    its time has come. A slow device therefore fills the schedule before the ring, and a
+    pre-allocated ring and wake the thread; that never allocates, locks or waits, and the
+    port manager's send lock keeps one sender at a time. Between any two device writes the
+    thread moves what the ring holds into its own schedule, which keeps the messages in due
+    order (equal times in the order sent), and writes the earliest through the device's
+    writeNow once its time has come. A slow device therefore fills the schedule before the ring, and a
     message is lost only when both are full. Replacing or removing the device drops what
     is still waiting, as a closed port does.
+
+    In between the thread sleeps until the earliest message falls due, or until a sender,
+    a change of device or the thread's end wakes it through a WakeUpSemaphore; with
+    nothing queued it sleeps without limit.
 
     The memory of the ring and the schedule is touched when the thread object is built, so
     that no sender meets a page fault on it.
@@ -44,13 +49,16 @@ public:
     void queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond) noexcept;
 
     /** Counts messages that a sender had to leave out for want of room, as lost ones. Any thread. */
-    void countLost (int numMessages) noexcept   { numDropped += numMessages; }
+    void countLost (int numMessages) noexcept;
 
     /** Messages lost for want of room, since construction. */
     int getNumDropped() const noexcept   { return numDropped.load(); }
 
     /** Messages queued and not yet written (ring and schedule). Any thread; for tests. */
     int getNumWaiting() const noexcept   { return numWaiting.load(); }
+
+    /** How often the thread has woken from a wait. Any thread; for tests. */
+    juce::int64 getNumWakeUps() const noexcept   { return numWakeUps.load(); }
 
     static constexpr int ringBytes = 1 << 20;
     static constexpr int scheduleCapacity = 1 << 15;   // messages
@@ -89,6 +97,7 @@ private:
     void dropOtherGenerations (juce::uint32 currentGeneration);
     bool writeNextDueMessage();
     void reportLosses();
+    double getMsUntilNextWork() const;   // -1 for nothing to do until woken
     void readRing (void* dest, int numBytes);
 
     juce::AbstractFifo fifo { ringBytes };
@@ -96,6 +105,8 @@ private:
 
     std::atomic<juce::uint32> generation { 0 };
     std::atomic<int> numDropped { 0 }, numWaiting { 0 };
+    std::atomic<juce::int64> numWakeUps { 0 };
+    WakeUpSemaphore wakeUp;
 
     juce::CriticalSection deviceLock;     // held for one device write, and to replace the device
     PortDriver::Output* device = nullptr;

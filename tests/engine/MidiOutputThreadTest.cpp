@@ -4,6 +4,7 @@
 #include "engine/MIDI_PORTS_Control.h"
 #include "sim/FakePortDriver.h"
 
+#include <functional>
 #include <thread>
 
 #if JUCE_LINUX
@@ -153,6 +154,151 @@ TEST_F (MidiOutputThreadTest, ASlowDeviceLosesNothingWhileRingAndScheduleHaveRoo
         ASSERT_EQ (numberOf (sent[(size_t) n].message), n);
 }
 
+/** What the output thread is left with before it is left alone. */
+struct IdleCase
+{
+    const char* name;
+    std::function<void (MIDI_PORTS_Control&)> arrange;
+};
+
+TEST_F (MidiOutputThreadTest, TheThreadSleepsWhileNothingFallsDue)
+{
+    const auto farAhead = [] { return juce::Time::getMillisecondCounterHiRes() + 60000.0; };
+
+    const IdleCase cases[] = {
+        { "an open output",                       [] (MIDI_PORTS_Control&) {} },
+        { "an open output whose message has left", [] (MIDI_PORTS_Control& p) { p.sendController (1, 7, 1); } },
+        { "a message due in a minute",            [&] (MIDI_PORTS_Control& p) { queueNumbered (p, 0, 1, farAhead()); } },
+        { "the output closed",                    [] (MIDI_PORTS_Control& p) { p.closeOutput(); } },
+        { "the output closed with a message waiting",
+          [&] (MIDI_PORTS_Control& p) { queueNumbered (p, 0, 1, farAhead()); p.closeOutput(); } },
+    };
+
+    for (const auto& idle : cases)
+    {
+        SCOPED_TRACE (idle.name);
+        ports.openDevice (false, 0, nullptr);
+        idle.arrange (ports);
+
+        // Time to finish what it was given and fall asleep, then half a second alone.
+        juce::Thread::sleep (100);
+        const auto before = ports.getOutputThread().getNumWakeUps();
+        juce::Thread::sleep (500);
+        EXPECT_EQ (ports.getOutputThread().getNumWakeUps() - before, 0);
+    }
+}
+
+TEST_F (MidiOutputThreadTest, EveryMessageQueuedToASleepingThreadLeaves)
+{
+    // Each send follows the write of the one before after a pause of its own: some find
+    // the thread asleep, some on its way to sleep. None may stay unseen.
+    juce::Random random (37);
+    constexpr int numSends = 2000;
+    const double maxPauseMs[] = { 0.0, 0.01, 2.0 };
+
+    for (int n = 0; n < numSends; ++n)
+    {
+        const auto pauseUntil = juce::Time::getMillisecondCounterHiRes() + random.nextDouble() * maxPauseMs[n % 3];
+
+        while (juce::Time::getMillisecondCounterHiRes() < pauseUntil)
+            std::this_thread::yield();
+
+        queueNumbered (ports, n, 1, juce::Time::getMillisecondCounterHiRes());
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+
+        while (driver->getNumBlocksSent() <= n && juce::Time::getMillisecondCounterHiRes() < deadline)
+            std::this_thread::yield();
+
+        ASSERT_EQ (driver->getNumBlocksSent(), n + 1);
+    }
+
+    const auto sent = driver->getSentMessages();
+
+    for (int n = 0; n < numSends; ++n)
+        EXPECT_EQ (numberOf (sent[(size_t) n].message), n);
+}
+
+TEST_F (MidiOutputThreadTest, AMessageDueSoonerThanTheOneWaitedForLeavesOnTime)
+{
+    // The thread sleeps until the message due in a minute; one due sooner is sent after it.
+    const double soonerMs[] = { 0.0, 30.0 };
+
+    for (const auto sooner : soonerMs)
+    {
+        SCOPED_TRACE (sooner);
+        ports.openDevice (false, 0, nullptr);
+        driver->clearSent();
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        queueNumbered (ports, 1, 1, start + 60000.0);
+        juce::Thread::sleep (50);
+        queueNumbered (ports, 2, 1, start + 50.0 + sooner);
+
+        for (int i = 0; i < 2500 && driver->getSentMessages().empty(); ++i)
+            juce::Thread::sleep (2);
+
+        const auto sent = driver->getSentMessages();
+        ASSERT_EQ (sent.size(), 1u);
+        EXPECT_EQ (numberOf (sent[0].message), 2);
+        EXPECT_GE (sent[0].dueMs, start + 50.0 + sooner - 0.01);
+        EXPECT_LT (sent[0].dueMs, start + 50.0 + sooner + 1000.0);
+        EXPECT_EQ (ports.getOutputThread().getNumWaiting(), 1);
+    }
+}
+
+TEST_F (MidiOutputThreadTest, ClosingOrReplacingTheOutputDropsWhatWaitsAtOnce)
+{
+    const IdleCase cases[] = {
+        { "closed",   [] (MIDI_PORTS_Control& p) { p.closeOutput(); } },
+        { "replaced", [] (MIDI_PORTS_Control& p) { p.openDevice (false, 0, nullptr); } },
+    };
+
+    for (const auto& change : cases)
+    {
+        SCOPED_TRACE (change.name);
+        ports.openDevice (false, 0, nullptr);
+        driver->clearSent();
+
+        // The thread sleeps until a minute from now; the change must not wait for it.
+        queueNumbered (ports, 0, 3, juce::Time::getMillisecondCounterHiRes() + 60000.0);
+        juce::Thread::sleep (50);
+        change.arrange (ports);
+
+        for (int i = 0; i < 2500 && ports.getOutputThread().getNumWaiting() > 0; ++i)
+            juce::Thread::sleep (2);
+
+        EXPECT_EQ (ports.getOutputThread().getNumWaiting(), 0);
+        EXPECT_TRUE (driver->getSentMessages().empty());
+    }
+}
+
+TEST (MidiOutputThreadEndTest, ASleepingThreadEndsAtOnce)
+{
+    // The thread gets 2 s to end before it is killed: a sleeping one must not need them.
+    const IdleCase cases[] = {
+        { "a message due in a minute",
+          [] (MIDI_PORTS_Control& p) { queueNumbered (p, 0, 1, juce::Time::getMillisecondCounterHiRes() + 60000.0); } },
+        { "the output closed", [] (MIDI_PORTS_Control& p) { p.closeOutput(); } },
+    };
+
+    for (const auto& idle : cases)
+    {
+        SCOPED_TRACE (idle.name);
+        auto driver = std::make_shared<FakePortDriver>();
+        driver->setTimedByPortManager (true);
+        driver->addDevice (false, "Out");
+        auto ports = std::make_unique<MIDI_PORTS_Control> (driver);
+        ports->updateDeviceList (false);
+        ports->openDevice (false, 0, nullptr);
+        idle.arrange (*ports);
+        juce::Thread::sleep (50);
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        ports.reset();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    }
+}
+
 TEST (MidiOutputThreadRingTest, AFullRingDropsAndCountsWithoutWriting)
 {
     // No device: nothing empties the ring.
@@ -296,5 +442,22 @@ TEST_F (OutputLossTest, MessagesLostBeyondRingAndScheduleAreToldOnceWithTheirCou
 
     for (size_t i = 1; i < sent.size(); ++i)
         ASSERT_LT (numberOf (sent[i - 1].message), numberOf (sent[i].message));
+}
+TEST_F (OutputLossTest, LossesCountedWhileNothingIsQueuedAreToldToo)
+{
+    // Senders that leave messages out for want of room of their own, with the thread at rest.
+    for (const int lost : { 3, 2 })
+    {
+        engine->getPorts().countLostMessages (lost);
+        std::vector<int> reported;
+
+        for (int i = 0; i < 300 && reported.empty(); ++i)
+        {
+            juce::Thread::sleep (10);
+            reported = lossesReported();
+        }
+
+        EXPECT_EQ (reported, std::vector<int> { lost });
+    }
 }
 } // namespace
