@@ -137,9 +137,7 @@ void MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
         const juce::ScopedLock sl (sendLock);
         entry->output = std::move (opened);
         activeOutput = entry->output.get();
-        lastNrpnNumber = -1;
-        lastNrpnDueMs = 0.0;
-        lastProgramDueMs = 0.0;
+        startOutputAfreshLocked();
         outputOpen = true;
     }
 
@@ -185,9 +183,7 @@ void MIDI_PORTS_Control::closeEntryPort (bool isInput, MidiDeviceListEntry& entr
         {
             activeOutput = nullptr;
             outputOpen = false;
-            lastNrpnNumber = -1;
-            lastNrpnDueMs = 0.0;
-            lastProgramDueMs = 0.0;
+            startOutputAfreshLocked();
         }
     }
 
@@ -221,15 +217,23 @@ void MIDI_PORTS_Control::closeOutput()
 
         activeOutput = nullptr;
         outputOpen = false;
-        lastNrpnNumber = -1;
-        lastNrpnDueMs = 0.0;
-        lastProgramDueMs = 0.0;
+        startOutputAfreshLocked();
     }
 
     if (doomed != nullptr && doomed->isTimedByPortManager())
         outputThread.setDevice (nullptr);
 
     doomed.reset();
+}
+
+void MIDI_PORTS_Control::startOutputAfreshLocked() noexcept
+{
+    lastNrpnNumber = -1;
+    lastNrpnDueMs = 0.0;
+    lastProgramDueMs = 0.0;
+
+    // What waited for the output before is dropped with it.
+    firstLiveTicket = nextTicket;
 }
 
 int MIDI_PORTS_Control::getNumDevices (bool isInput) const noexcept
@@ -335,7 +339,8 @@ void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double start
     sendBlockLocked (buffer, startTimeMs, samplesPerSecond);
 }
 
-void MIDI_PORTS_Control::sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond)
+void MIDI_PORTS_Control::sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
+                                          juce::uint32 ticket)
 {
     if (activeOutput == nullptr)
         return;
@@ -343,7 +348,7 @@ void MIDI_PORTS_Control::sendBlockLocked (const juce::MidiBuffer& buffer, double
     const auto rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
 
     if (activeOutput->isTimedByPortManager())
-        outputThread.queue (buffer, startTimeMs, rate);
+        outputThread.queue (buffer, startTimeMs, rate, ticket);
     else
         activeOutput->sendBlock (buffer, startTimeMs, rate);
 }
@@ -410,8 +415,12 @@ void MIDI_PORTS_Control::sendNrpnCached (int channel, int nrpn, int value, int d
     const bool fullForm = delayed || groupsPending;
     const bool updatesCache = delayed || ! groupsPending;
 
-    double startTimeMs = delayed ? juce::jmax (nowMs + delayMs, lastNrpnDueMs)
-                                 : juce::jmax ((double) juce::Time::getMillisecondCounter(), lastProgramDueMs);
+    // The sends that update the cache fall due in the order made (an undelayed one, with no
+    // delayed group waiting, is due at once all the same), so the output writes them in
+    // that order too.
+    const auto nowCounterMs = (double) juce::Time::getMillisecondCounter();
+    const double startTimeMs = delayed ? juce::jmax (nowMs + delayMs, lastNrpnDueMs)
+                                       : juce::jmax (nowCounterMs, updatesCache ? lastNrpnDueMs : lastProgramDueMs);
     const double rate = delayed && samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
 
     if (nrpn == lastNrpnNumber && high == lastNrpnMsb && low == lastNrpnLsb)
@@ -446,7 +455,18 @@ void MIDI_PORTS_Control::sendNrpnCached (int channel, int nrpn, int value, int d
     if (delayed)
         lastNrpnDueMs = startTimeMs;
 
-    sendBlockLocked (scratch, startTimeMs, rate);
+    juce::uint32 ticket = 0;
+
+    // Followed until the output thread writes it: a program that reaches the synthesizer
+    // before that is overwritten by it.
+    if (updatesCache && activeOutput->isTimedByPortManager() && nrpn < numFollowedNrpns)
+    {
+        ticket = nextTicket;
+        nextTicket = nextTicket + 1 != 0 ? nextTicket + 1 : 1;
+        followedSends[(size_t) nrpn] = { ticket, (juce::int16) value };
+    }
+
+    sendBlockLocked (scratch, startTimeMs, rate, ticket);
     scratch.clear();
 }
 
@@ -454,6 +474,25 @@ void MIDI_PORTS_Control::resetNrpnCache() noexcept
 {
     const juce::ScopedLock sl (sendLock);
     lastNrpnNumber = -1;
+}
+
+void MIDI_PORTS_Control::getNrpnsOnTheirWay (NrpnValues& values) const noexcept
+{
+    values.fill (-1);
+
+    auto isAfter = [] (juce::uint32 a, juce::uint32 b) { return (juce::int32) (a - b) > 0; };
+
+    const juce::ScopedLock sl (sendLock);
+    const auto lastWritten = outputThread.getLastTicketWritten();
+
+    for (size_t number = 0; number < followedSends.size(); ++number)
+    {
+        const auto& send = followedSends[number];
+
+        // The output writes the followed sends in ticket order.
+        if (send.ticket != 0 && ! isAfter (firstLiveTicket, send.ticket) && isAfter (send.ticket, lastWritten))
+            values[number] = send.value;
+    }
 }
 
 MIDI_PORTS_Control::NrpnCacheState MIDI_PORTS_Control::getNrpnCacheState() const noexcept

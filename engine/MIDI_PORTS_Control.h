@@ -3,6 +3,7 @@
 #include "MidiOutputThread.h"
 #include "PortDriver.h"
 
+#include <array>
 #include <atomic>
 
 /** One MIDI device of one direction, with its open port (if any). */
@@ -133,6 +134,20 @@ public:
         int lastNrpnNumber = -1, lastNrpnMsb = 0, lastNrpnLsb = 0;
     };
 
+    /** NRPN numbers below this are followed on their way to the synthesizer. */
+    static constexpr int numFollowedNrpns = 256;
+
+    /** A value per NRPN number, -1 for none. */
+    using NrpnValues = std::array<juce::int16, (size_t) numFollowedNrpns>;
+
+    /** For each NRPN number below numFollowedNrpns, the value of the cached send that will
+        reach the synthesizer last, while the output thread has not yet written it (-1 when
+        there is none, or the output keeps time itself and no write is seen). Whatever the
+        synthesizer does before that write, the value lands on top of it. Any thread;
+        allocates nothing.
+    */
+    void getNrpnsOnTheirWay (NrpnValues& values) const noexcept;
+
     NrpnCacheState getNrpnCacheState() const noexcept;
 
     /** The thread that writes each message to the product's output at its due time. */
@@ -155,7 +170,8 @@ public:
     std::atomic<int> sysexSizeSetting { 0 };
 
 private:
-    void sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond);
+    void sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
+                          juce::uint32 ticket = 0);
     void closeEntryPort (bool isInput, MidiDeviceListEntry& entry);
     void updateSelection (bool isInput);
     static bool touchesNrpnRegisters (const juce::MidiBuffer& buffer) noexcept;
@@ -174,6 +190,21 @@ private:
     int lastNrpnNumber = -1, lastNrpnMsb = 0, lastNrpnLsb = 0;
     double lastNrpnDueMs = 0.0;
     double lastProgramDueMs = 0.0;   // when the last block that gave another program falls due
+
+    // Cached sends followed to the device: each takes the next ticket, in due order, so the
+    // output thread writes them in ticket order. Per number, the last one and its value;
+    // tickets before firstLiveTicket went to an output that has gone.
+    struct FollowedSend
+    {
+        juce::uint32 ticket = 0;
+        juce::int16 value = -1;
+    };
+
+    std::array<FollowedSend, (size_t) numFollowedNrpns> followedSends {};
+    juce::uint32 nextTicket = 1, firstLiveTicket = 1;
+
+    /** A new output, or none: the cache and the sends' order start afresh. Under sendLock. */
+    void startOutputAfreshLocked() noexcept;
 
     juce::MidiBuffer scratch;   // one-message sends; used under sendLock
 

@@ -50,18 +50,22 @@ void MidiOutputThread::setDevice (PortDriver::Output* newDevice)
         startThread (juce::Thread::Priority::high);
 }
 
-void MidiOutputThread::queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond) noexcept
+void MidiOutputThread::queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
+                              juce::uint32 ticket) noexcept
 {
     const auto rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
     const auto currentGeneration = generation.load();
+    auto numLeft = buffer.getNumEvents();
 
     for (const auto metadata : buffer)
     {
+        const bool isLast = --numLeft == 0;
+
         if (metadata.numBytes <= 0)
             continue;
 
         const Header header { startTimeMs + metadata.samplePosition * 1000.0 / rate, currentGeneration,
-                              (juce::uint32) metadata.numBytes };
+                              (juce::uint32) metadata.numBytes, isLast ? ticket : 0 };
         const auto total = ringBytesPerMessage (metadata.numBytes);
 
         if (fifo.getFreeSpace() < total)
@@ -152,7 +156,7 @@ void MidiOutputThread::takeFromRing()
         fifo.finishedRead ((int) sizeof (Header));
         readRing (scheduleData + scheduleDataEnd, (int) header.numBytes);
 
-        schedule.push_back ({ header.dueMs, nextOrder++, header.generation, scheduleDataEnd, header.numBytes });
+        schedule.push_back ({ header.dueMs, nextOrder++, header.generation, scheduleDataEnd, header.numBytes, header.ticket });
         std::push_heap (schedule.begin(), schedule.end(), isLater);
         scheduleDataEnd += header.numBytes;
         scheduleDataLive += header.numBytes;
@@ -233,6 +237,9 @@ bool MidiOutputThread::writeNextDueMessage()
         if (device != nullptr && entry.generation == generation.load())
             device->writeNow (message);
     }
+
+    if (entry.ticket != 0)
+        lastTicketWritten = entry.ticket;
 
     --numWaiting;
     return true;

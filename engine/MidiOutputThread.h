@@ -45,8 +45,16 @@ public:
     /** Queues every message of the buffer, due at startTimeMs + position * 1000 /
         samplesPerSecond (millisecond counter time). One sender at a time; never allocates
         or blocks. A message that finds the ring full is lost and counted.
+
+        A ticket other than 0 goes with the buffer's last message: once that message has
+        left the schedule (written, or dropped with its device), getLastTicketWritten
+        returns it.
     */
-    void queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond) noexcept;
+    void queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
+                juce::uint32 ticket = 0) noexcept;
+
+    /** The ticket of the last ticketed message that left the schedule; 0 before any. Any thread. */
+    juce::uint32 getLastTicketWritten() const noexcept   { return lastTicketWritten.load(); }
 
     /** Counts messages that a sender had to leave out for want of room, as lost ones. Any thread. */
     void countLost (int numMessages) noexcept;
@@ -74,6 +82,7 @@ private:
         double dueMs;
         juce::uint32 generation;
         juce::uint32 numBytes;
+        juce::uint32 ticket;
     };
 
     struct Scheduled
@@ -83,6 +92,7 @@ private:
         juce::uint32 generation;
         juce::uint32 offset;         // of the bytes in scheduleData
         juce::uint32 numBytes;
+        juce::uint32 ticket;
     };
 
     static bool isLater (const Scheduled& a, const Scheduled& b) noexcept
@@ -107,6 +117,7 @@ private:
     std::atomic<int> numDropped { 0 }, numWaiting { 0 };
     std::atomic<juce::int64> numWakeUps { 0 };
     WakeUpSemaphore wakeUp;
+    std::atomic<juce::uint32> lastTicketWritten { 0 };
 
     juce::CriticalSection deviceLock;     // held for one device write, and to replace the device
     PortDriver::Output* device = nullptr;

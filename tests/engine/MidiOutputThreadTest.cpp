@@ -5,6 +5,7 @@
 #include "sim/FakePortDriver.h"
 
 #include <functional>
+#include <map>
 #include <thread>
 
 #if JUCE_LINUX
@@ -299,6 +300,45 @@ TEST (MidiOutputThreadEndTest, ASleepingThreadEndsAtOnce)
     }
 }
 
+TEST_F (MidiOutputThreadTest, ACachedSendIsOnItsWayUntilTheOutputHasWrittenIt)
+{
+    auto onTheirWay = [this]
+    {
+        MIDI_PORTS_Control::NrpnValues values;
+        ports.getNrpnsOnTheirWay (values);
+        std::map<int, int> found;
+
+        for (size_t number = 0; number < values.size(); ++number)
+            if (values[number] >= 0)
+                found[(int) number] = values[number];
+
+        return found;
+    };
+
+    // Delayed well past the checks: of one number the newest value is the one that lands.
+    ports.sendNrpnCached (1, 20, 100, 400, 1000.0);
+    ports.sendNrpnCached (1, 21, 5, 400, 1000.0);
+    ports.sendNrpnCached (1, 20, 130, 400, 1000.0);
+    EXPECT_EQ (onTheirWay(), (std::map<int, int> { { 20, 130 }, { 21, 5 } }));
+
+    waitUntilAllWritten (ports);
+    ASSERT_EQ (ports.getOutputThread().getNumWaiting(), 0);
+    EXPECT_TRUE (onTheirWay().empty());
+
+    // Undelayed, once written.
+    ports.sendNrpnCached (1, 22, 7, 0, 0.0);
+    waitUntilAllWritten (ports);
+    EXPECT_TRUE (onTheirWay().empty());
+
+    // What waits for an output that closes is dropped with it, and never lands.
+    ports.sendNrpnCached (1, 20, 1, 400, 1000.0);
+    ports.closeOutput();
+    EXPECT_TRUE (onTheirWay().empty());
+
+    ports.openDevice (false, 0, nullptr);
+    EXPECT_TRUE (onTheirWay().empty());
+}
+
 TEST (MidiOutputThreadRingTest, AFullRingDropsAndCountsWithoutWriting)
 {
     // No device: nothing empties the ring.
@@ -310,7 +350,7 @@ TEST (MidiOutputThreadRingTest, AFullRingDropsAndCountsWithoutWriting)
     juce::MidiBuffer buffer;
     buffer.addEvent (sysex.data(), (int) sysex.size(), 0);
 
-    const int fit = MidiOutputThread::ringBytes / 60016;
+    const int fit = MidiOutputThread::ringBytes / MidiOutputThread::ringBytesPerMessage ((int) sysex.size());
 
     for (int i = 0; i < fit + 2; ++i)
         thread.queue (buffer, 0.0, 1000.0);
@@ -443,6 +483,7 @@ TEST_F (OutputLossTest, MessagesLostBeyondRingAndScheduleAreToldOnceWithTheirCou
     for (size_t i = 1; i < sent.size(); ++i)
         ASSERT_LT (numberOf (sent[i - 1].message), numberOf (sent[i].message));
 }
+
 TEST_F (OutputLossTest, LossesCountedWhileNothingIsQueuedAreToldToo)
 {
     // Senders that leave messages out for want of room of their own, with the thread at rest.
