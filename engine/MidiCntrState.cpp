@@ -249,6 +249,33 @@ void MidiCntrState::editBufferReplacedLocked (juce::uint32 firstEditKept)
         editBufferReplaced (firstEditKept);
 }
 
+void MidiCntrState::editBufferReplacedLocked (const ProgramLoad& load)
+{
+    if (presetBank != nullptr)
+    {
+        // The program bytes the synthesizer's own NRPN map gives these numbers.
+        for (int number = 0; number < (int) load.sendsOnTheirWay.size(); ++number)
+        {
+            const auto value = load.sendsOnTheirWay[(size_t) number];
+
+            if (value >= 0 && number < ParamInfoTable::numEntries)
+                presetBank->setEditBufferByte (paramInfo.getProgramByteForNrpn (number), (juce::uint8) value);
+        }
+    }
+
+    editBufferReplacedLocked (load.number);
+}
+
+MidiCntrState::ProgramLoad::ProgramLoad (MidiCntrState& e, Source source) noexcept
+    : engine (e), number (++e.programLoadsBegun)
+{
+    // Read once the load has begun: an edit sent after this is kept as made during the load.
+    if (source == Source::synthesizer && engine.midiPorts != nullptr)
+        engine.midiPorts->getNrpnsOnTheirWay (sendsOnTheirWay);
+    else
+        sendsOnTheirWay.fill (-1);
+}
+
 Bank_Program* MidiCntrState::getBank (int bank) const noexcept
 {
     return juce::isPositiveAndBelow (bank, banks.size()) ? banks.getUnchecked (bank) : nullptr;
@@ -413,7 +440,7 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool pu
             mirror != nullptr && presetBank != nullptr && juce::isPositiveAndBelow (program, ProgramRecord::numSlots))
         {
             presetBank->loadEditBufferFrom (*mirror, program);
-            editBufferReplacedLocked (load.number);
+            editBufferReplacedLocked (load);
             loaded = true;
         }
     }

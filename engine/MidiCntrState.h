@@ -116,15 +116,24 @@ public:
         as one arrives from it, before the bank lock is waited for. An edit sent to the
         synthesizer before it is replaced by the program there; one sent after it lands on
         the program. Its number is the count of loads begun, itself included.
+
+        A program from the synthesizer also notes the program bytes whose cached NRPN sends
+        were not yet written to it when the program arrived: they reach the synthesizer
+        after the program, the MIDI delay included, and land on it in the edit buffer too.
     */
     class ProgramLoad final
     {
     public:
-        explicit ProgramLoad (MidiCntrState& e) noexcept : engine (e), number (++e.programLoadsBegun) {}
+        enum class Source { engine, synthesizer };
+
+        explicit ProgramLoad (MidiCntrState& e, Source source = Source::engine) noexcept;
         ~ProgramLoad()   { ++engine.programLoadsEnded; }
 
         MidiCntrState& engine;
         const juce::uint32 number;
+
+        /** The value still on its way of each NRPN number, -1 for none. */
+        MIDI_PORTS_Control::NrpnValues sendsOnTheirWay;
 
         JUCE_DECLARE_NON_COPYABLE (ProgramLoad)
     };
@@ -554,6 +563,11 @@ private:
 
     /** Tells the processor that a whole program replaced the edit buffer. Under bankLock. */
     void editBufferReplacedLocked (juce::uint32 firstEditKept);
+
+    /** The same for a load's program, once the edits still on their way to the synthesizer
+        have landed on it. Under bankLock.
+    */
+    void editBufferReplacedLocked (const ProgramLoad& load);
 
     /** selectProgram for a load already begun. */
     void selectProgram (int bank, int program, bool sendMidi, bool pushParams, const ProgramLoad& load);

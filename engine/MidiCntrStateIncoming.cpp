@@ -88,7 +88,7 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
             {
                 // Begun on arrival: what the engine sends from now on reaches the
                 // synthesizer after its program change.
-                const ProgramLoad load (*this);
+                const ProgramLoad load (*this, ProgramLoad::Source::synthesizer);
                 synthProgram = raw[1] & 0x7f;
                 forwardIncoming (message);
                 forgetSentValues();
@@ -358,7 +358,7 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
 
     if (! isProgramDump)
     {
-        const ProgramLoad load (*this);
+        const ProgramLoad load (*this, ProgramLoad::Source::synthesizer);
         forgetSentValues();
 
         {
@@ -367,7 +367,7 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
             if (presetBank != nullptr)
             {
                 presetBank->setEditBuffer (recordBytes);
-                editBufferReplacedLocked (load.number);
+                editBufferReplacedLocked (load);
             }
         }
 
@@ -438,7 +438,7 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
         return;
     }
 
-    const ProgramLoad load (*this);
+    const ProgramLoad load (*this, ProgramLoad::Source::synthesizer);
     synthBank = bank;
     synthProgram = program;
     forgetSentValues();
@@ -452,7 +452,7 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
         if (presetBank != nullptr)
         {
             presetBank->setEditBuffer (recordBytes);
-            editBufferReplacedLocked (load.number);
+            editBufferReplacedLocked (load);
         }
     }
 

@@ -776,11 +776,10 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
         if (isKnown && (value == current || value == shownCurrent))
             return;
 
-        editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::setByte, index, value));
-        hostReporter.setShownValue (index, value);
-
         const auto nrpn = engine.paramInfo.getNrpnNumber (index);
 
+        // Sent before it is applied: a program from the synthesizer arriving in between
+        // finds the NRPN on its way and keeps the value, as it keeps an edit applied after.
         if (nrpn >= 0 && mayReachSynth())
         {
             engine.sendNrpnCached (nrpn, value, getMidiDelayMs(), engine.sampleRate.load());
@@ -790,6 +789,9 @@ void TavrelAudioProcessor::setHostValue (int index, float newValue)
         {
             unsentRenderChanges.hold (index, isKnown ? current : UnsentRenderChanges::unknownValue);
         }
+
+        editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::setByte, index, value));
+        hostReporter.setShownValue (index, value);
 
         queueEvent (EventType::programByteChanged, 0, index, value);
     }

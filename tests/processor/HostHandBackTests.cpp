@@ -49,6 +49,15 @@ enum class Road
     hostUndoesToAnOvertakenReport,  // the host's edit, the synthesizer's, the host's undo to one of them
     hostEditOfAReplacedReport,      // hand-backs ignored after a restore, then the host sets one of them
     reportsOvertakenWhileTheHostProcessed,  // old reports, blocks processed, a program, then the host sets one
+
+    // Host automation's NRPN, held back by the MIDI delay, reaches the synthesizer after its
+    // own program change; two values of the byte wait; the NRPN left before the program
+    // change; a program dump or the edit buffer arrives instead of the program change.
+    synthesizerProgramChangeWhileTheNrpnWaits,
+    synthesizerProgramChangeWhileTwoNrpnsWait,
+    synthesizerProgramChangeAfterTheNrpnLeft,
+    synthesizerProgramDumpWhileTheNrpnWaits,
+    synthesizerEditBufferDumpWhileTheNrpnWaits,
 };
 
 struct RoadCase
@@ -205,6 +214,34 @@ protected:
         SimulatedSynth::Record record {};
         std::copy (bytes.begin(), bytes.end(), record.begin());
         synth->setProgram (bank, slot, record);
+    }
+
+    /** The output as the product's: the port manager's output thread writes each message
+        when it falls due, only the device write replaced.
+    */
+    void useTheProductsOutputThread()
+    {
+        driver->setTimedByPortManager (true);
+        auto& ports = engine().getPorts();
+        engine().openPort (false, ports.getDeviceNames (false).indexOf (toSynth));
+        ASSERT_TRUE (ports.isOutputOpen());
+    }
+
+    int messagesWaitingInTheOutput()
+    {
+        return engine().getPorts().getOutputThread().getNumWaiting();
+    }
+
+    /** Everything queued, the MIDI delay included, written to the synthesizer and taken. */
+    void untilTheOutputIsWritten()
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        while (messagesWaitingInTheOutput() > 0 && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (1);
+
+        ASSERT_EQ (messagesWaitingInTheOutput(), 0);
+        ASSERT_TRUE (synth->waitUntilIdle());
     }
 
     /** The synthesizer's front panel sends each value for the byte, reported to the host. */
@@ -552,6 +589,69 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
             expectOneValue (byte, 41);
             break;
         }
+
+        case Road::synthesizerProgramChangeWhileTheNrpnWaits:
+        case Road::synthesizerProgramChangeWhileTwoNrpnsWait:
+        case Road::synthesizerProgramChangeAfterTheNrpnLeft:
+        case Road::synthesizerProgramDumpWhileTheNrpnWaits:
+        case Road::synthesizerEditBufferDumpWhileTheNrpnWaits:
+        {
+            constexpr int bank = 1, slot = 6, programValue = 5, hostValue = 126;
+            const auto left = road().road == Road::synthesizerProgramChangeAfterTheNrpnLeft;
+            giveTheSynthesizersProgram (bank, slot, programValue);
+            useTheProductsOutputThread();
+
+            // Host automation's NRPNs wait out the MIDI delay in the output; the build without
+            // the delay keeps them waiting on a slow device instead.
+            engine().delayMode = 400;
+            engine().delayList[6] = 300;
+
+            if (processor->getMidiDelayMs() == 0)
+                driver->setWriteDelayMs (100);
+
+            const auto automate = [&] (int value)
+            {
+                std::thread audioThread ([&] { host.edit (*processor, byte, normalised (byte, value)); });
+                audioThread.join();
+            };
+
+            if (road().road == Road::synthesizerProgramChangeWhileTwoNrpnsWait)
+                automate (100);
+
+            automate (hostValue);
+
+            if (left)
+                untilTheOutputIsWritten();
+
+            const auto loadsBefore = engine().getProgramLoadsBegun();
+
+            if (road().road == Road::synthesizerProgramDumpWhileTheNrpnWaits)
+            {
+                synth->sendProgramDump (bank, slot);
+            }
+            else if (road().road == Road::synthesizerEditBufferDumpWhileTheNrpnWaits)
+            {
+                synth->setEditBuffer (synth->getProgram (bank, slot));
+                synth->sendEditBufferDump();
+            }
+            else
+            {
+                synth->changeProgram (bank, slot);
+            }
+
+            ASSERT_TRUE (synth->waitUntilIdle());
+            ASSERT_GT (engine().getProgramLoadsBegun(), loadsBefore) << "no program arrived";
+
+            if (! left)
+            {
+                ASSERT_GT (messagesWaitingInTheOutput(), 0) << "the NRPN left before the program arrived";
+            }
+
+            untilTheOutputIsWritten();
+            driver->setWriteDelayMs (0);
+            expectOneValue (byte, left ? programValue : hostValue);
+            break;
+        }
     }
 }
 
@@ -593,7 +693,12 @@ INSTANTIATE_TEST_SUITE_P (
                            RoadCase { "HostSetsAnOvertakenReport", Road::hostSetsAnOvertakenReport },
                            RoadCase { "HostUndoesToAnOvertakenReport", Road::hostUndoesToAnOvertakenReport },
                            RoadCase { "HostEditOfAReplacedReport", Road::hostEditOfAReplacedReport },
-                           RoadCase { "ReportsOvertakenWhileTheHostProcessed", Road::reportsOvertakenWhileTheHostProcessed }),
+                           RoadCase { "ReportsOvertakenWhileTheHostProcessed", Road::reportsOvertakenWhileTheHostProcessed },
+                           RoadCase { "SynthesizerProgramChangeWhileTheNrpnWaits", Road::synthesizerProgramChangeWhileTheNrpnWaits },
+                           RoadCase { "SynthesizerProgramChangeWhileTwoNrpnsWait", Road::synthesizerProgramChangeWhileTwoNrpnsWait },
+                           RoadCase { "SynthesizerProgramChangeAfterTheNrpnLeft", Road::synthesizerProgramChangeAfterTheNrpnLeft },
+                           RoadCase { "SynthesizerProgramDumpWhileTheNrpnWaits", Road::synthesizerProgramDumpWhileTheNrpnWaits },
+                           RoadCase { "SynthesizerEditBufferDumpWhileTheNrpnWaits", Road::synthesizerEditBufferDumpWhileTheNrpnWaits }),
         ::testing::Values (QueueingHost::HandBack::latestValue, QueueingHost::HandBack::everyValueInOrder,
                            QueueingHost::HandBack::latestValueTwice, QueueingHost::HandBack::everyValueInOrderTwice),
         ::testing::Values (Build::instrument, Build::controller)),
