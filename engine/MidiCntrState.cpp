@@ -26,32 +26,6 @@ namespace
             out[i] = juce::isPositiveAndBelow (pos, src.size()) ? src.getUnchecked (pos) : (juce::uint8) 0;
         }
     }
-
-    // A remembered program request: see awaitedBankRequest.
-    static_assert (std::atomic<juce::uint64>::is_always_lock_free, "read on the MIDI input thread");
-
-    juce::uint32 requestedProgram (int bank, int program) noexcept
-    {
-        return (juce::uint32) (bank * ProgramRecord::numSlots + program + 1);
-    }
-
-    juce::uint64 makeRequestWord (int bank, int program) noexcept
-    {
-        return (juce::uint64) juce::Time::getMillisecondCounter() << 32 | requestedProgram (bank, program);
-    }
-
-    bool namesProgram (juce::uint64 word, int bank, int program) noexcept
-    {
-        return (juce::uint32) word == requestedProgram (bank, program);
-    }
-
-    void forgetRequest (std::atomic<juce::uint64>& request, int bank, int program) noexcept
-    {
-        auto word = request.load();
-
-        if (namesProgram (word, bank, program))
-            request.compare_exchange_strong (word, 0);
-    }
 }
 
 //==============================================================================
@@ -65,7 +39,7 @@ MidiCntrState::MidiCntrState (Options options)
       portDriver (options.portDriver != nullptr ? std::move (options.portDriver)
                                                 : std::make_shared<JucePortDriver>()),
       openFileForReading (std::move (options.openFileForReading)),
-      bankReplyWindowMs (options.bankReplyWindowMs)
+      programRequests (bankReceiving, options.bankReplyWindowMs)
 {
     initialise();
 }
@@ -485,11 +459,8 @@ void MidiCntrState::requestProgramDump (int type, int bank, int program)
 {
     if (type == 5)
     {
-        // Asked for again, the program's answer can no longer be told from the earlier one's.
-        forgetRequest (awaitedBankRequest, bank, program);
-
-        for (auto& request : abandonedBankRequests)
-            forgetRequest (request, bank, program);
+        if (midiPorts->isOutputOpen())
+            programRequests.add (bank * ProgramRecord::numSlots + program);
 
         sendProgramRequest (bank, program);
     }
@@ -512,52 +483,12 @@ bool MidiCntrState::startBankReceive (int bank)
     if (! juce::isPositiveAndBelow (bank, banks.size()))
         return false;
 
-    // Still unanswered, the last request of a cancelled receive may yet be answered, before
-    // the answer to this receive's request for the same program.
-    abandonBankRequest (awaitedBankRequest.exchange (0));
+    const auto outputOpen = midiPorts->isOutputOpen();
 
-    bankReceiving = true;
-    awaitedBankRequest = makeRequestWord (bank, 0);
+    // A request that goes nowhere is never answered: nothing waits for it.
+    programRequests.startReceive (outputOpen ? bank * ProgramRecord::numSlots : -1);
     sendProgramRequest (bank, 0);
-    return midiPorts->isOutputOpen();
-}
-
-void MidiCntrState::abandonBankRequest (juce::uint64 request)
-{
-    if (request == 0)
-        return;
-
-    abandonedBankRequests[nextAbandonedBankRequest] = request;
-    nextAbandonedBankRequest = (nextAbandonedBankRequest + 1) % abandonedBankRequests.size();
-}
-
-bool MidiCntrState::passBankRequestOn (int bank, int program, int nextBank, int nextProgram)
-{
-    auto word = awaitedBankRequest.load();
-
-    // Fails when a receive started meanwhile: the answer is then its predecessor's.
-    return namesProgram (word, bank, program)
-        && awaitedBankRequest.compare_exchange_strong (word, nextBank >= 0 ? makeRequestWord (nextBank, nextProgram) : 0);
-}
-
-bool MidiCntrState::takeRequestAnswer (std::atomic<juce::uint64>& request, int bank, int program)
-{
-    auto word = request.load();
-
-    if (! namesProgram (word, bank, program) || ! request.compare_exchange_strong (word, 0))
-        return false;
-
-    // Wrap-safe: the counter's difference is what counts.
-    return juce::Time::getMillisecondCounter() - (juce::uint32) (word >> 32) < bankReplyWindowMs;
-}
-
-bool MidiCntrState::takeAbandonedAnswer (int bank, int program)
-{
-    for (auto& request : abandonedBankRequests)
-        if (takeRequestAnswer (request, bank, program))
-            return true;
-
-    return false;
+    return outputOpen;
 }
 
 void MidiCntrState::setEditBufferByte (int pos, int value)

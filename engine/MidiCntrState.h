@@ -14,6 +14,7 @@
 #include "EngineListeners.h"
 #include "MIDI_PORTS_Control.h"
 #include "ParamChangeQueue.h"
+#include "ProgramRequests.h"
 #include "QonsResor.h"
 #include "SynthNoteBuffer.h"
 
@@ -60,8 +61,9 @@ public:
         */
         std::function<std::unique_ptr<juce::InputStream> (const juce::File&)> openFileForReading;
 
-        /** How long after a bank receive's request its answer is still told from a program
-            dump that nobody asked for: well past the editor's no-answer warning at 2 s.
+        /** How long a program request waits for its answer: a dump of that program later
+            than this is one that nobody asked for, unless the running receive still waits
+            for it. Well past the editor's no-answer warning at 2 s.
         */
         juce::uint32 bankReplyWindowMs = 30000;
     };
@@ -232,14 +234,13 @@ public:
     void requestProgramDump (int type, int bank, int program);
 
     /** Starts a bank receive: sets bankReceiving and requests program 0 of bank (0..2).
-        Returns false when no output port is open (the request goes nowhere). Only the
-        answer to the receive's last request stores a program as received and asks for the
-        next one; any other program dump that arrives meanwhile is stored where it says and
-        moves nothing on. The answer to a request that a receive made is dropped when it
-        arrives after that receive was cancelled, also while a later receive runs that asks
-        for the same program: nobody asks for it any more. It is told apart until the user
-        asks for the same program (requestProgramDump) or for Options::bankReplyWindowMs
-        after the request. Message thread.
+        Returns false when no output port is open (the request goes nowhere). Each request
+        sent is known until it is answered or passed over (see ProgramRequests): the answer
+        to a request of the running receive stores the program as received and asks for
+        the next; the answer to a request of a receive cancelled since (bankReceiving
+        cleared, or another receive started) is dropped, however many receives were started
+        and cancelled. Any other program dump is stored where it says and, during a
+        receive, moves nothing on. Message thread.
     */
     bool startBankReceive (int bank);
 
@@ -505,23 +506,6 @@ private:
 
     void sendProgramRequest (int bank, int program);
 
-    /** When bank and program answer the running receive's last request, the request for
-        nextBank and nextProgram (none for nextBank -1) takes its place and true is
-        returned; the caller sends it. MIDI input thread.
-    */
-    bool passBankRequestOn (int bank, int program, int nextBank, int nextProgram);
-
-    /** True when bank and program answer the remembered request, sent no longer than
-        bankReplyWindowMs ago; the request then counts as answered.
-    */
-    bool takeRequestAnswer (std::atomic<juce::uint64>& request, int bank, int program);
-
-    /** takeRequestAnswer for the requests that cancelled receives left. */
-    bool takeAbandonedAnswer (int bank, int program);
-
-    /** Remembers a cancelled receive's unanswered request (0: none). Message thread. */
-    void abandonBankRequest (juce::uint64 request);
-
     void collectSysex (const juce::MidiMessage& message);
     void handleGlobalDump (const juce::uint8* data, int length);
     void saveSettingsLocked();
@@ -545,15 +529,8 @@ private:
     std::atomic<bool> settingsFileUnread { false }, bankDataFileUnread { false }, libraryFileUnread { false };
     std::atomic<int> unreadFilesNamed { 0 };   // one bit per file, in the order of the notice
 
-    // Bank receive requests whose answers are told apart: the running receive's last one,
-    // and those that cancelled receives left unanswered (the latest ones, one for each
-    // receive cancelled and started again). Each word holds the millisecond counter when
-    // the request left (high half) and bank * 128 + program + 1 (low half; 0 for none), so
-    // that both change together.
-    std::atomic<juce::uint64> awaitedBankRequest { 0 };
-    std::array<std::atomic<juce::uint64>, 8> abandonedBankRequests {};
-    size_t nextAbandonedBankRequest = 0;   // message thread
-    const juce::uint32 bankReplyWindowMs;
+    // The program requests the synthesizer has not answered yet, and whose they are.
+    ProgramRequests programRequests;
 
     mutable juce::CriticalSection bankLock;
     juce::OwnedArray<Bank_Program> banks;

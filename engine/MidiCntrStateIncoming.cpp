@@ -388,50 +388,43 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
         banks.getUnchecked (bank)->setProgram (program, recordBytes);
     };
 
-    const bool receiving = bankReceiving.load();
+    int nextBank = bank, nextProgram = program + 1;
 
-    if (receiving)
+    if (program == ProgramRecord::numSlots - 1)
     {
-        int nextBank = bank, nextProgram = program + 1;
-
-        if (program == ProgramRecord::numSlots - 1)
-        {
-            const bool bankFollows = transferMode.load() == TransferMode::receiveAllBanks && bank < banks.size() - 1;
-            nextBank = bankFollows ? bank + 1 : -1;
-            nextProgram = 0;
-        }
-
-        if (passBankRequestOn (bank, program, nextBank, nextProgram))
-        {
-            storeInMirror();
-            postEvent (EventType::bankReceiveProgress, 0, bank, program);
-
-            if (nextBank >= 0)
-            {
-                sendProgramRequest (nextBank, nextProgram);
-            }
-            else
-            {
-                postEvent (EventType::bankSlotStored, 0, 0, 0);
-                postEvent (EventType::bankTransferEnded, 0, 0, 0);
-            }
-
-            return;
-        }
+        const bool bankFollows = transferMode.load() == TransferMode::receiveAllBanks && bank < banks.size() - 1;
+        nextBank = bankFollows ? bank + 1 : -1;
+        nextProgram = 0;
     }
-    else if (takeRequestAnswer (awaitedBankRequest, bank, program))
+
+    const auto answer = programRequests.takeAnswer (bank * ProgramRecord::numSlots + program,
+                                                    nextBank >= 0 ? nextBank * ProgramRecord::numSlots + nextProgram : -1);
+
+    if (answer == ProgramRequests::Answer::runningReceive)
     {
-        // The late answer to a cancelled receive's last request: the user asked for no program.
+        storeInMirror();
+        postEvent (EventType::bankReceiveProgress, 0, bank, program);
+
+        if (nextBank >= 0)
+        {
+            sendProgramRequest (nextBank, nextProgram);
+        }
+        else
+        {
+            postEvent (EventType::bankSlotStored, 0, 0, 0);
+            postEvent (EventType::bankTransferEnded, 0, 0, 0);
+        }
+
         return;
     }
 
-    // The answer to a request that an earlier cancelled receive left: nobody asks for it any more.
-    if (takeAbandonedAnswer (bank, program))
+    // The answer to a cancelled receive's request: nobody asks for it any more.
+    if (answer == ProgramRequests::Answer::cancelledReceive)
         return;
 
     // A dump that no request of the receive asked for: the synthesizer holds it there, but
     // it is not the receive's progress and asks for nothing.
-    if (receiving)
+    if (bankReceiving.load())
     {
         storeInMirror();
         postEvent (EventType::bankSlotStored, 0, 0, 0);

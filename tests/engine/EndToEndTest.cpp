@@ -41,6 +41,15 @@ namespace
             return requests;
         }
 
+        /** Waits until the synthesizer has taken at least this many requests off the wire. */
+        void waitForRequests (size_t count) const
+        {
+            const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+            while (requestsReceived().size() < count && juce::Time::getMillisecondCounter() < deadline)
+                juce::Thread::sleep (1);
+        }
+
         std::unique_ptr<SimulatedSynth> synth;
     };
 }
@@ -134,10 +143,7 @@ TEST_F (EndToEndTest, ACancelledReceivesLateAnswerIsDroppedAndWhatIsAskedForAfte
     engine->transferMode = TransferMode::receiveOneBank;
     ASSERT_TRUE (engine->startBankReceive (1));
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-
-    while (requestsReceived().size() < 3 && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (1);
+    waitForRequests (3);
 
     // CANCEL, as the editor does it.
     engine->transferBusy = false;
@@ -175,10 +181,7 @@ TEST_F (EndToEndTest, ACancelledReceivesLateAnswerIsDroppedAlsoWhileTheNextRecei
     engine->transferMode = TransferMode::receiveOneBank;
     ASSERT_TRUE (engine->startBankReceive (1));
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-
-    while (requestsReceived().empty() && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (1);
+    waitForRequests (1);
 
     // CANCEL, and at once a receive of bank C.
     engine->bankReceiving = false;
@@ -218,6 +221,8 @@ TEST_F (EndToEndTest, AReceiveStartedAgainAfterCancelAsksForEachProgramOnce)
         { "bank B, cancelled once",  TransferMode::receiveOneBank,  { 1, 1 },    1 },
         { "bank B, cancelled twice", TransferMode::receiveOneBank,  { 1, 1, 1 }, 1 },
         { "all banks after bank A",  TransferMode::receiveAllBanks, { 0, 0 },    3 },
+        { "bank B, cancelled twelve times", TransferMode::receiveOneBank, std::vector<int> (13, 1), 1 },
+        { "bank B after bank A cancelled nine times", TransferMode::receiveOneBank, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 }, 1 },
     };
 
     for (auto& c : cases)
@@ -287,6 +292,33 @@ TEST_F (EndToEndTest, AnAnswerLaterThanTheReplyWindowIsAnOrdinaryDump)
 
     EXPECT_EQ (engine->getEditBufferCopy(), arrayOf (synth->getProgram (1, 0)));
     EXPECT_EQ (std::make_pair (engine->synthBank.load(), engine->synthProgram.load()), std::make_pair (1, 0));
+}
+
+TEST_F (EndToEndTest, TheRunningReceiveWaitsForItsAnswerPastTheReplyWindow)
+{
+    MidiCntrState::Options options;
+    options.bankReplyWindowMs = 150;
+    engine = makeEngine (driver, true, options);
+    openSimPorts (*engine);
+    const auto editBuffer = engine->getEditBufferCopy();
+
+    // Only the first answer is late.
+    synth->setReplyDelayMs (400);
+    engine->transferBusy = true;
+    engine->transferMode = TransferMode::receiveOneBank;
+    ASSERT_TRUE (engine->startBankReceive (1));
+
+    waitForRequests (1);
+
+    synth->setReplyDelayMs (0);
+    settle();
+
+    EXPECT_EQ (requestsReceived().size(), 128u);
+
+    for (int p = 0; p < 128; ++p)
+        ASSERT_EQ (engine->getProgramCopy (1, p), arrayOf (synth->getProgram (1, p))) << "program " << p;
+
+    EXPECT_EQ (engine->getEditBufferCopy(), editBuffer);
 }
 
 TEST_F (EndToEndTest, AnAnswerWithAnotherProgramIsStoredWhereItSays)

@@ -69,6 +69,17 @@ namespace
             pressButton (*overlay->cancelButton);
         }
 
+        /** Starts a transfer from the MIDI menu and presses CANCEL at once, times times. */
+        void startAndCancel (int itemId, int times)
+        {
+            for (int i = 0; i < times; ++i)
+            {
+                startFromMidiMenu (itemId);
+                pressCancel();
+                pump();
+            }
+        }
+
         void expectIdle()
         {
             EXPECT_EQ (main->getTransferOverlay(), nullptr);
@@ -432,6 +443,154 @@ TEST_P (ReceiveRetriedAfterCancelTest, AsksForEachProgramOnceAndKeepsTheSoundBei
     for (int bank = c.firstBank; bank <= c.lastBank; ++bank)
         for (int p = 0; p < 128; ++p)
             ASSERT_EQ (mirror (bank, p), theirs (bank, p)) << "bank " << bank << " program " << p;
+}
+
+namespace
+{
+    struct CancelCyclesCase
+    {
+        const char* name;
+        int cycles;           // receives of cancelledBank started and cancelled unanswered
+        int cancelledBank;
+        int finalBank;        // received at the end, -1 for none
+    };
+
+    void PrintTo (const CancelCyclesCase& c, std::ostream* os)    { *os << c.name; }
+
+    /** With B:6 being edited, the user starts a receive and presses CANCEL again and
+        again while the synthesizer keeps its answers, and maybe starts one more receive;
+        then the synthesizer sends every answer it kept, in order, at a cable's pace.
+    */
+    class ManyCancelledReceivesTest : public BankTransferTest,
+                                      public ::testing::WithParamInterface<CancelCyclesCase>
+    {
+    };
+
+    const CancelCyclesCase cancelCyclesCases[]
+    {
+        { "BankB_1_Cancelled",              1,  1, -1 },
+        { "BankB_8_Cancelled",              8,  1, -1 },
+        { "BankB_9_Cancelled",              9,  1, -1 },
+        { "BankB_12_Cancelled",             12, 1, -1 },
+        { "BankA_1_Cancelled_ThenBankB",    1,  0, 1 },
+        { "BankA_8_Cancelled_ThenBankB",    8,  0, 1 },
+        { "BankA_9_Cancelled_ThenBankB",    9,  0, 1 },
+        { "BankA_12_Cancelled_ThenBankB",   12, 0, 1 },
+        { "BankB_1_Cancelled_ThenBankB",    1,  1, 1 },
+        { "BankB_8_Cancelled_ThenBankB",    8,  1, 1 },
+        { "BankB_9_Cancelled_ThenBankB",    9,  1, 1 },
+        { "BankB_12_Cancelled_ThenBankB",   12, 1, 1 },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P (CyclesAndBanks, ManyCancelledReceivesTest, ::testing::ValuesIn (cancelCyclesCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_P (ManyCancelledReceivesTest, EveryCancelledAnswerLandsNowhereAndTheLastReceiveGetsItsOwn)
+{
+    const auto& c = GetParam();
+    constexpr int cableMsPerDump = 20;
+
+    pressPageButton (openBankPage().bankB);
+    const auto sound = editProgramFromList (5, [this] { deliverEvents(); });
+    ASSERT_EQ (sound.current, std::make_pair (1, 5)) << "B:6";
+    synth->clearLog();
+    texts.clear();
+
+    const auto cancelledSlot = mirror (c.cancelledBank, 0);
+    ASSERT_NE (cancelledSlot, theirs (c.cancelledBank, 0)) << "a stored answer would show";
+
+    synth->holdAnswers (true);
+
+    startAndCancel (1 + c.cancelledBank, c.cycles);
+
+    if (c.finalBank >= 0)
+        startFromMidiMenu (1 + c.finalBank);
+
+    const auto numHeld = (size_t) c.cycles + (c.finalBank >= 0 ? 1 : 0);
+    ASSERT_TRUE (runUntil ([&] { return programRequests().size() == numHeld; }, 3000));
+
+    synth->setAnswerPaceMs (cableMsPerDump);
+    synth->holdAnswers (false);
+
+    if (c.finalBank >= 0)
+    {
+        ASSERT_TRUE (runUntilOverlayCloses ((int) (numHeld + 128) * cableMsPerDump * 4 + 10000));
+    }
+
+    ASSERT_TRUE (synth->waitUntilIdle (10000));
+    settle (200);
+    deliverEvents();
+
+    expectIdle();
+    expectSoundKept (sound);
+
+    if (c.finalBank < 0)
+    {
+        EXPECT_EQ (programRequests().size(), numHeld) << "nothing more is asked for";
+        EXPECT_TRUE (texts.isEmpty());
+        EXPECT_EQ (mirror (c.cancelledBank, 0), cancelledSlot) << "no cancelled answer is stored";
+        return;
+    }
+
+    EXPECT_EQ (programRequests().size(), numHeld - 1 + 128) << "each program of the last receive once";
+    EXPECT_EQ (texts, slotTexts (c.finalBank, c.finalBank));
+
+    if (c.cancelledBank != c.finalBank)
+    {
+        EXPECT_EQ (mirror (c.cancelledBank, 0), cancelledSlot) << "no cancelled answer is stored";
+    }
+
+    for (int p = 0; p < 128; ++p)
+        ASSERT_EQ (mirror (c.finalBank, p), theirs (c.finalBank, p)) << "program " << p;
+}
+
+TEST_F (BankTransferTest, RequestsTheSynthesizerIgnoredEndWithTheNextReceivesAnswers)
+{
+    struct Case
+    {
+        const char* what;
+        int cycles;           // receives of cancelledBank the synthesizer ignores, each cancelled
+        int cancelledBank;
+    };
+
+    const Case cases[]
+    {
+        { "bank A ignored once, then bank B",          1,  0 },
+        { "bank B ignored twelve times, then bank B",  12, 1 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        texts.clear();
+        synth->clearLog();
+        synth->setSilent (true);
+
+        startAndCancel (1 + c.cancelledBank, c.cycles);
+
+        ASSERT_TRUE (runUntil ([&] { return programRequests().size() == (size_t) c.cycles; }, 3000));
+        ASSERT_TRUE (synth->waitUntilIdle());
+
+        // The synthesizer answers again: the receive runs through at once.
+        synth->setSilent (false);
+        startFromMidiMenu (2);
+        ASSERT_TRUE (runUntilOverlayCloses (10000));
+        expectIdle();
+        EXPECT_EQ (texts, slotTexts (1, 1));
+        EXPECT_EQ (programRequests().size(), (size_t) c.cycles + 128);
+
+        for (int p = 0; p < 128; ++p)
+            ASSERT_EQ (mirror (1, p), theirs (1, p)) << "program " << p;
+
+        // Nothing waits for the ignored requests any more: the synthesizer's own dump of the
+        // program they asked for is taken as usual.
+        synth->sendProgramDump (c.cancelledBank, 0);
+        settle();
+        deliverEvents();
+        EXPECT_EQ (toBytes (engine().getEditBufferCopy()), theirs (c.cancelledBank, 0));
+        EXPECT_EQ (std::make_pair (engine().synthBank.load(), engine().synthProgram.load()), std::make_pair (c.cancelledBank, 0));
+    }
 }
 
 TEST_F (BankTransferTest, ATransferLeftRunningByAClosedEditorFinishesBehindTheNextEditorsOverlay)

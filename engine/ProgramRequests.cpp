@@ -1,0 +1,115 @@
+#include "ProgramRequests.h"
+
+#include <algorithm>
+
+ProgramRequests::ProgramRequests (std::atomic<bool>& receivingFlag, juce::uint32 windowMs)
+    : receiving (receivingFlag), replyWindowMs (windowMs)
+{
+    entries.reserve (16);
+}
+
+void ProgramRequests::startReceive (int slot)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (++receivesStarted == noReceive)
+        ++receivesStarted;
+
+    // Inside the lock: an answer taken meanwhile sees the old receive with the flag it had.
+    receiving = true;
+
+    if (slot >= 0)
+        append (slot, receivesStarted);
+}
+
+void ProgramRequests::add (int slot)
+{
+    const juce::ScopedLock sl (lock);
+    append (slot, noReceive);
+}
+
+ProgramRequests::Answer ProgramRequests::takeAnswer (int slot, int nextSlot)
+{
+    const juce::ScopedLock sl (lock);
+    forgetExpiredLocked (juce::Time::getMillisecondCounter());
+
+    const auto begin = entries.begin() + (std::ptrdiff_t) first;
+    const auto answered = std::find_if (begin, entries.end(), [slot] (const Entry& e) { return e.slot == slot; });
+
+    if (answered == entries.end())
+        return Answer::none;
+
+    // Someone who still waits for this program gets the first answer to it; the request
+    // it answers takes that one's place in the order.
+    const auto waiting = std::find_if (answered, entries.end(), [this, slot] (const Entry& e)
+    {
+        return e.slot == slot && (e.receive == noReceive || isRunningLocked (e));
+    });
+
+    if (waiting != entries.end())
+        std::swap (answered->receive, waiting->receive);
+
+    const auto answer = isRunningLocked (*answered) ? Answer::runningReceive
+                      : answered->receive == noReceive ? Answer::none
+                                                       : Answer::cancelledReceive;
+    const auto receive = answered->receive;
+
+    // Answered in order: every request sent before it is passed over.
+    first = (size_t) std::distance (entries.begin(), answered) + 1;
+
+    if (first == entries.size())
+    {
+        entries.clear();
+        first = 0;
+    }
+
+    if (answer == Answer::runningReceive && nextSlot >= 0)
+        append (nextSlot, receive);
+
+    return answer;
+}
+
+int ProgramRequests::getNumOpen() const
+{
+    const juce::ScopedLock sl (lock);
+    return (int) (entries.size() - first);
+}
+
+bool ProgramRequests::isRunningLocked (const Entry& entry) const noexcept
+{
+    return entry.receive == receivesStarted && receiving.load();
+}
+
+void ProgramRequests::append (int slot, juce::uint32 receive)
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    forgetExpiredLocked (now);
+
+    // Reuses the room of requests already ended before asking for more.
+    if (entries.size() == entries.capacity() && first > 0)
+    {
+        entries.erase (entries.begin(), entries.begin() + (std::ptrdiff_t) first);
+        first = 0;
+    }
+
+    entries.push_back ({ now, receive, slot });
+}
+
+void ProgramRequests::forgetExpiredLocked (juce::uint32 now)
+{
+    // Wrap-safe: the counter's difference is what counts.
+    auto expired = [this, now] (const Entry& e) { return now - e.sentMs >= replyWindowMs && ! isRunningLocked (e); };
+
+    // Sent in order, so nothing has expired while the oldest has not.
+    if (first == entries.size() || now - entries[first].sentMs < replyWindowMs)
+        return;
+
+    const auto kept = std::remove_if (entries.begin() + (std::ptrdiff_t) first, entries.end(), expired);
+    entries.erase (kept, entries.end());
+
+    if (first == entries.size())
+    {
+        entries.clear();
+        first = 0;
+    }
+}
