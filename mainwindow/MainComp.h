@@ -242,6 +242,7 @@ private:
     void showTransferOverlay();
     void watchTransferAnswers();
     void checkTransferAnswers();
+    void showConnectionState();                                 // in place of a transfer's warning
     bool writeProgramToSynth (int bank, int slot, int category, const juce::String& name);
     void saveProgramFile (int bank, int slot);                  // row menu, MainCompBankFiles.cpp
     void loadProgramIntoSlot (int bank, int slot);
@@ -318,7 +319,6 @@ private:
     juce::uint32 lastTransferProgressMs = 0;
     bool transferResumePending = false;
     juce::uint32 eventsPostedAtStart = 0;
-    juce::String statusBeforeTransferWarning;
 
     // Sequencer page and keyboard drawer (kept)
     OwnedPage<SeqPanel> sequencerPage;

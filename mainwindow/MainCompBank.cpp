@@ -423,7 +423,6 @@ void MainComp::showTransferOverlay()
     transferOverlay->cancelButton->addChangeListener (this);
     transferOverlay->enterModalState (true);
 
-    statusBeforeTransferWarning = topBar->getStatusLine().text;
     lastTransferProgressMs = juce::Time::getMillisecondCounter();
 }
 
@@ -438,6 +437,12 @@ void MainComp::checkTransferAnswers()
         topBar->setStatusText (noAnswerText);
 }
 
+void MainComp::showConnectionState()
+{
+    // What holds now, whatever the line said when the transfer began.
+    topBar->setStatusText (getEngine().getPorts().isOutputOpen() ? connectionStatusText : noOutputText);
+}
+
 void MainComp::showTransferProgress (int bank, int program)
 {
     if (transferOverlay == nullptr)
@@ -446,7 +451,7 @@ void MainComp::showTransferProgress (int bank, int program)
     lastTransferProgressMs = juce::Time::getMillisecondCounter();
 
     if (topBar->getStatusLine().text == noAnswerText)
-        topBar->setStatusText (statusBeforeTransferWarning);
+        showConnectionState();
 
     transferOverlay->setProgress (program, bankLetter (bank) + ":" + juce::String (program + 1));
 
@@ -470,7 +475,7 @@ void MainComp::endTransfer()
     const auto& status = topBar->getStatusLine().text;
 
     if (status == noAnswerText || status == noOutputText)
-        topBar->setStatusText (statusBeforeTransferWarning);
+        showConnectionState();
 
     // CANCEL arrives from inside the overlay's own button.
     if (transferOverlay != nullptr)

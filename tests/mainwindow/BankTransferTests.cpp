@@ -8,6 +8,7 @@ namespace
     const juce::String noOutputText ("NO MIDI OUTPUT PORT OPEN: NOTHING SENT");
     const juce::String noAnswerText ("NO ANSWER FROM THE SYNTHESIZER");
     const juce::String onlineText ("SYN:  RIZED DSK ON-LINE");
+    const juce::String offlineText ("OFF-LINE");
 
     juce::StringArray slotTexts (int firstBank, int lastBank)
     {
@@ -257,7 +258,7 @@ TEST_F (BankTransferTest, WithoutAnAnswerTheOverlayWaitsForCancelAndTheStatusLin
 
         pressCancel();
         expectIdle();
-        EXPECT_EQ (statusText(), onlineText);
+        EXPECT_EQ (statusText(), c.closeOutput ? noOutputText : onlineText) << "the connection as it is";
 
         synth->setSilent (false);
 
@@ -267,6 +268,76 @@ TEST_F (BankTransferTest, WithoutAnAnswerTheOverlayWaitsForCancelAndTheStatusLin
             ports.updateDeviceList (false);
             engine().openPort (false, ports.getDeviceNames (false).indexOf (SimulatedSynth::defaultToSynthName));
         }
+    }
+}
+
+TEST_F (BankTransferTest, AfterTheNoAnswerWarningTheStatusLineTellsTheConnectionAsItIsThen)
+{
+    struct Case
+    {
+        const char* what;
+        bool offLineAtStart;        // a global request waits when the overlay opens, answered during the transfer
+        bool askedDuringTransfer;   // a global request during the transfer, still unanswered
+        bool cancel;                // else the late answer comes and the receive runs to its end
+        juce::String status;
+    };
+
+    const Case cases[]
+    {
+        { "off-line at the start, answered, then CANCEL",     true,  false, true,  onlineText },
+        { "on-line at the start, asked again, then CANCEL",   false, true,  true,  offlineText },
+        { "off-line at the start, answered, then an answer",  true,  false, false, onlineText },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        texts.clear();
+        synth->clearLog();
+        synth->holdAnswers (true);
+
+        if (c.offLineAtStart)
+            engine().requestGlobalDump();
+
+        ASSERT_TRUE (runUntil ([&] { return statusText() == (c.offLineAtStart ? offlineText : onlineText); }, 2000));
+        startFromMidiMenu (2);
+        ASSERT_TRUE (runUntil ([this] { return programRequests().size() == 1; }, 2000));
+        ASSERT_TRUE (synth->waitUntilIdle());
+
+        // What was asked is answered; the next request of the receive waits.
+        synth->holdAnswers (false);
+        synth->holdAnswers (true);
+        ASSERT_TRUE (runUntil ([this] { return texts.size() == 1; }, 2000));
+
+        if (c.askedDuringTransfer)
+            engine().requestGlobalDump();
+
+        ASSERT_TRUE (runUntil ([this] { return statusText() == noAnswerText; }, 5000));
+
+        if (c.cancel)
+        {
+            pressCancel();
+            expectIdle();
+            EXPECT_EQ (statusText(), c.status);
+        }
+        else
+        {
+            synth->setAnswerPaceMs (20);
+            synth->holdAnswers (false);
+            ASSERT_TRUE (runUntil ([this] { return texts.size() >= 2; }, 2000));
+            EXPECT_NE (main->getTransferOverlay(), nullptr);
+            EXPECT_EQ (statusText(), c.status) << "the warning clears";
+            ASSERT_TRUE (runUntilOverlayCloses (10000));
+            expectIdle();
+            EXPECT_EQ (statusText(), c.status) << "at the end";
+            synth->setAnswerPaceMs (0);
+        }
+
+        synth->holdAnswers (false);
+        ASSERT_TRUE (synth->waitUntilIdle());
+        settle();
+        deliverEvents();
+        ASSERT_EQ (statusText(), onlineText);
     }
 }
 
