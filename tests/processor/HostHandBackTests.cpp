@@ -108,6 +108,15 @@ protected:
         hostThread.call ([&] { host.edit (*processor, index, normalised (index, value)); });
     }
 
+    /** The host sets the byte and saves the project, on its thread. */
+    juce::MemoryBlock projectSavedWith (int value)
+    {
+        hostEdits (byte, value);
+        juce::MemoryBlock saved;
+        hostThread.call ([&] { processor->getStateInformation (saved); });
+        return saved;
+    }
+
     /** The host's push of what it kept, on its thread. */
     void hostPushes()
     {
@@ -346,9 +355,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
 
         case Road::handBackLaterThanARestore:
         {
-            hostEdits (byte, 10);
-            juce::MemoryBlock saved;
-            hostThread.call ([&] { processor->getStateInformation (saved); });
+            const auto saved = projectSavedWith (10);
 
             synthesizerEdits ({ 77 });
 
@@ -494,9 +501,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
             ASSERT_GE (engine().paramInfo.getMaximum (byte), firstEdit + road().runLength);
 
             giveTheSynthesizersProgram (bank, slot, programValue);
-            hostEdits (byte, savedValue);
-            juce::MemoryBlock saved;
-            hostThread.call ([&] { processor->getStateInformation (saved); });
+            const auto saved = projectSavedWith (savedValue);
 
             for (int i = 0; i < road().runLength; ++i)
                 synthesizerEdits ({ firstEdit + i });
@@ -547,9 +552,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
 
         case Road::hostEditOfAReplacedReport:
         {
-            hostEdits (byte, 10);
-            juce::MemoryBlock saved;
-            hostThread.call ([&] { processor->getStateInformation (saved); });
+            const auto saved = projectSavedWith (10);
 
             synthesizerEdits ({ 40, 41, 42, 43 });
             letTheGesturesEnd();
