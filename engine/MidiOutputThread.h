@@ -16,9 +16,9 @@
     port manager's send lock keeps one sender at a time. Between any two device writes the
     thread moves what the ring holds into its own schedule, which keeps the messages in due
     order (equal times in the order sent), and writes the earliest through the device's
-    writeNow once its time has come. A slow device therefore fills the schedule before the ring, and a
-    message is lost only when both are full. Replacing or removing the device drops what
-    is still waiting, as a closed port does.
+    writeNow once its time has come. A slow device therefore fills the schedule before the
+    ring, and a message is lost only when both are full. Replacing or removing the device
+    drops what is still waiting, as a closed port does.
 
     In between the thread sleeps until the earliest message falls due, or until a sender,
     a change of device or the thread's end wakes it through a WakeUpSemaphore; with
@@ -46,14 +46,15 @@ public:
         samplesPerSecond (millisecond counter time). One sender at a time; never allocates
         or blocks. A message that finds the ring full is lost and counted.
 
-        A ticket other than 0 goes with the buffer's last message: once that message has
-        left the schedule (written, or dropped with its device), getLastTicketWritten
-        returns it.
+        A ticket other than 0 goes with the buffer's last message: once that message's time
+        has come and it has left the schedule (written to the device, or to none),
+        getLastTicketWritten returns it. One dropped with a replaced device never is: the
+        sender knows that device has gone.
     */
     void queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
                 juce::uint32 ticket = 0) noexcept;
 
-    /** The ticket of the last ticketed message that left the schedule; 0 before any. Any thread. */
+    /** The ticket of the last ticketed message whose time came; 0 before any. Any thread. */
     juce::uint32 getLastTicketWritten() const noexcept   { return lastTicketWritten.load(); }
 
     /** Counts messages that a sender had to leave out for want of room, as lost ones. Any thread. */

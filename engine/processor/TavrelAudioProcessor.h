@@ -139,6 +139,7 @@ public:
 
     /** The editor's or the library's choice of the current program. Message thread. */
     void setCurrentProgramFromEditor (int index);
+
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
