@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace ProcessorTest;
 
@@ -174,6 +175,98 @@ TEST_F (ProgramChangeTest, AValueSentBeforeAProgramChangeIsSentAgainAfterIt)
             EXPECT_EQ (editBufferByte (byte), sentValue);
             EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (sentValue, divisor()));
             EXPECT_EQ (synthHolds(), sentValue);
+        }
+    }
+}
+
+TEST_F (ProgramChangeTest, ASynthesizerEditLandsOnlyOnTheProgramsThatCameBeforeIt)
+{
+    // Everything here is read before the processor's timer next runs.
+    enum class Step { edit, laterEdit, programChange, programDump, editBufferDump, editorsProgramChoice };
+    struct Case { const char* name; std::vector<Step> steps; int expected; };
+
+    constexpr int edited = 77, editedLater = 60;
+
+    const Case cases[] = {
+        { "an edit, then a program change", { Step::edit, Step::programChange }, programValue },
+        { "an edit, then a program dump", { Step::edit, Step::programDump }, programValue },
+        { "an edit, then an edit-buffer dump", { Step::edit, Step::editBufferDump }, programValue },
+        { "two edits, then a program dump", { Step::edit, Step::laterEdit, Step::programDump }, programValue },
+        { "an edit, then the editor's program choice", { Step::edit, Step::editorsProgramChoice }, programValue },
+        { "a program change, then an edit", { Step::programChange, Step::edit }, edited },
+        { "a program dump, then an edit", { Step::programDump, Step::edit }, edited },
+        { "an edit-buffer dump, then an edit", { Step::editBufferDump, Step::edit }, edited },
+        { "an edit, a program change, another edit", { Step::edit, Step::programChange, Step::laterEdit }, editedLater },
+    };
+
+    // A message thread stalled long enough fills the queue's list: what follows waits in
+    // its table of newest values.
+    enum class Queue { hasRoom, listFull };
+
+    for (const bool controllerBuild : { false, true })
+    {
+        for (const auto queue : { Queue::hasRoom, Queue::listFull })
+        {
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (juce::String (c.name) + (queue == Queue::listFull ? ", the queue's list full" : "")
+                              + (controllerBuild ? ", controller build" : ", instrument build"));
+                synth.reset();
+                createProcessor (controllerBuild);
+                setUpSynth();
+                settle();
+
+                ASSERT_NE (editBufferByte (byte), programValue);
+                ASSERT_NE (editBufferByte (byte), edited);
+                ASSERT_NE (editBufferByte (byte), editedLater);
+                hostListener.clear();
+
+                if (queue == Queue::listFull)
+                    for (int i = 0; i < ParamChangeQueue::capacity; ++i)
+                        engine().pushParameterChange (HostParameterIndex::channelPressure, i % 128);
+
+                const auto nrpn = engine().paramInfo.getNrpnNumber (byte);
+
+                for (const auto step : c.steps)
+                {
+                    switch (step)
+                    {
+                        case Step::edit:            synth->editParameter (nrpn, edited); break;
+                        case Step::laterEdit:       synth->editParameter (nrpn, editedLater); break;
+                        case Step::programChange:   synth->changeProgram (bank, slot); break;
+
+                        case Step::programDump:
+                            synth->setEditBuffer (program);
+                            synth->sendProgramDump (bank, slot);
+                            break;
+
+                        case Step::editBufferDump:
+                            synth->setEditBuffer (program);
+                            synth->sendEditBufferDump();
+                            break;
+
+                        case Step::editorsProgramChoice:
+                            engine().selectProgram (bank, slot, true, true);
+                            break;
+                    }
+
+                    ASSERT_TRUE (synth->waitUntilIdle());
+                }
+
+                settle();
+
+                const auto expected = HostParameters::toNormalised (c.expected, divisor());
+                float told = -1.0f;
+
+                for (const auto& [index, value] : hostListener.getChanges())
+                    if (index == byte)
+                        told = value;
+
+                EXPECT_EQ (synthHolds(), c.expected) << "the synthesizer";
+                EXPECT_EQ (editBufferByte (byte), c.expected) << "the edit buffer";
+                EXPECT_FLOAT_EQ (told, expected) << "what the host was told last";
+                EXPECT_FLOAT_EQ (hostReads (byte), expected) << "the host's parameter";
+            }
         }
     }
 }
