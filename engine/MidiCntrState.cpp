@@ -313,7 +313,7 @@ void MidiCntrState::postCommandEvent (int code, int arg)
 
 void MidiCntrState::pushParameterChange (int index, int value)
 {
-    paramChangeList.push (ParamChangeWord::make (index, value));
+    paramChangeList.push (ParamChangeWord::make (index, value), programLoadsBegun.load());
 }
 
 void MidiCntrState::addCntrStateListener (MidiCntrStateListener* listener)

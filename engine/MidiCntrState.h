@@ -168,15 +168,18 @@ public:
     */
     void postCommandEvent (int code, int arg);
 
-    /** Queues a ParamChange; the processor's message-thread timer takes it. MIDI input and
-        message thread.
+    /** Queues a ParamChange, marked with the number of program loads begun so far; the
+        processor's message-thread timer takes it. MIDI input and message thread.
     */
     void pushParameterChange (int index, int value);
 
     /** Posted, not yet drained events. The editor drains with eventList.takeAll(). */
     BoundedWordQueue<CntrEvent, eventListCapacity> eventList;
 
-    /** Queued host-parameter changes. The processor drains with paramChangeList.takeAll(). */
+    /** Queued host-parameter changes, each marked with the program loads begun when it was
+        read: a program byte changed before a load began is replaced by that load's program.
+        The processor drains with paramChangeList.takeAll().
+    */
     ParamChangeQueue paramChangeList;
 
     /** Listener registration; each takes the MIDI lock and refuses duplicates. After a

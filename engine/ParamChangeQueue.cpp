@@ -1,12 +1,12 @@
 #include "ParamChangeQueue.h"
 
-void ParamChangeQueue::push (ParamChange word) noexcept
+void ParamChangeQueue::push (ParamChange word, juce::uint32 mark) noexcept
 {
     const juce::SpinLock::ScopedLockType sl (lock);
 
     if (count < capacity)
     {
-        words[(size_t) count++] = word;
+        changes[(size_t) count++] = { word, mark };
         return;
     }
 
@@ -22,9 +22,10 @@ void ParamChangeQueue::push (ParamChange word) noexcept
         latestOrder[(size_t) numLatest++] = (juce::uint16) index;
 
     latest[(size_t) index] = ParamChangeWord::getValue (word);
+    latestMark[(size_t) index] = mark;
 }
 
-void ParamChangeQueue::takeAll (juce::Array<ParamChange>& dest)
+void ParamChangeQueue::takeAll (juce::Array<Change>& dest)
 {
     int n = 0;
 
@@ -32,12 +33,12 @@ void ParamChangeQueue::takeAll (juce::Array<ParamChange>& dest)
         const juce::SpinLock::ScopedLockType sl (lock);
 
         for (; n < count; ++n)
-            (*taken)[(size_t) n] = words[(size_t) n];
+            (*taken)[(size_t) n] = changes[(size_t) n];
 
         for (int i = 0; i < numLatest; ++i)
         {
             const auto index = latestOrder[(size_t) i];
-            (*taken)[(size_t) n++] = ParamChangeWord::make (index, latest[(size_t) index]);
+            (*taken)[(size_t) n++] = { ParamChangeWord::make (index, latest[(size_t) index]), latestMark[(size_t) index] };
             latest[(size_t) index] = -1;
         }
 
@@ -51,8 +52,15 @@ void ParamChangeQueue::takeAll (juce::Array<ParamChange>& dest)
 
 juce::Array<ParamChange> ParamChangeQueue::takeAll()
 {
+    juce::Array<Change> all;
+    takeAll (all);
+
     juce::Array<ParamChange> result;
-    takeAll (result);
+    result.ensureStorageAllocated (all.size());
+
+    for (const auto& change : all)
+        result.add (change.word);
+
     return result;
 }
 

@@ -12,6 +12,10 @@
     handed over after the listed words. However long the message thread stalls, the
     processor then sees every parameter's newest value.
 
+    Each word carries a mark its producer gives it (the engine: how many program loads
+    had begun when the change was read), so that the consumer can tell what came after it.
+    A word kept in the table carries the mark of its newest value.
+
     push() never allocates and never waits for long (a spin lock held for one store).
 */
 class ParamChangeQueue final
@@ -20,15 +24,24 @@ public:
     static constexpr int capacity = 8192;
     static constexpr int numIndexes = 1024;   // the table's range; queued indexes stay below it
 
+    /** A queued word with its producer's mark. */
+    struct Change
+    {
+        ParamChange word = 0;
+        juce::uint32 mark = 0;
+    };
+
     ParamChangeQueue()   { latest.fill (-1); }
 
     /** Any thread. */
-    void push (ParamChange word) noexcept;
+    void push (ParamChange word, juce::uint32 mark = 0) noexcept;
 
-    /** Appends every queued word to dest, listed words first and then the table's, and
+    /** Appends every queued change to dest, listed ones first and then the table's, and
         empties the queue. Consumer thread (the message thread).
     */
-    void takeAll (juce::Array<ParamChange>& dest);
+    void takeAll (juce::Array<Change>& dest);
+
+    /** The same, the words alone. */
     juce::Array<ParamChange> takeAll();
 
     /** Empties the queue. Any thread. */
@@ -46,15 +59,16 @@ public:
 
 private:
     mutable juce::SpinLock lock;
-    std::array<ParamChange, capacity> words {};
+    std::array<Change, capacity> changes {};
     int count = 0, numDropped = 0;
 
     std::array<juce::int32, numIndexes> latest {};      // -1: nothing waiting for that index
+    std::array<juce::uint32, numIndexes> latestMark {};
     std::array<juce::uint16, numIndexes> latestOrder {}; // indexes in the order they entered the table
     int numLatest = 0;
 
-    std::unique_ptr<std::array<ParamChange, capacity + numIndexes>> taken {
-        std::make_unique<std::array<ParamChange, capacity + numIndexes>>() };
+    std::unique_ptr<std::array<Change, capacity + numIndexes>> taken {
+        std::make_unique<std::array<Change, capacity + numIndexes>>() };
 
     JUCE_DECLARE_NON_COPYABLE (ParamChangeQueue)
 };

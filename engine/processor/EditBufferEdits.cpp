@@ -58,6 +58,28 @@ void EditBufferEdits::apply (juce::uint32 edit) noexcept
     lock.exit();
 }
 
+bool EditBufferEdits::applyUnlessReplaced (juce::uint32 edit, juce::uint32 loadsBegun) noexcept
+{
+    // Under the lock a load that began since has put its program in already, or will once
+    // the lock is free: either way after the edit.
+    const juce::ScopedLock sl (engine.getBankLock());
+
+    if (engine.getProgramLoadsBegun() != loadsBegun)
+        return false;
+
+    // The load under way began before the edit was read: it applies it on top of its program.
+    if (engine.isProgramLoadUnderWay())
+    {
+        wait (edit, loadsBegun);
+        return true;
+    }
+
+    applyWaitingLocked();
+    applyToBuffer (edit);
+    refreshCopy();
+    return true;
+}
+
 void EditBufferEdits::applyWaiting() noexcept
 {
     const juce::ScopedLock sl (engine.getBankLock());

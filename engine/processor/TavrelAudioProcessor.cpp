@@ -846,6 +846,11 @@ void TavrelAudioProcessor::setParameterFromEditor (int index, int value, bool is
         return;
 
     editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::setByte, index, value));
+    byteEdited (index, value, isFinal, sendToSynth);
+}
+
+void TavrelAudioProcessor::byteEdited (int index, int value, bool isFinal, bool sendToSynth)
+{
     hostReporter.openGesture (index);
     hostReporter.report (index, value);
 
@@ -870,14 +875,19 @@ void TavrelAudioProcessor::takeParameterChanges()
     drainedChanges.clearQuick();
     engine.paramChangeList.takeAll (drainedChanges);
 
-    for (auto word : drainedChanges)
+    for (const auto& change : drainedChanges)
     {
-        const auto index = ParamChangeWord::getIndex (word);
-        const auto value = ParamChangeWord::getValue (word);
+        const auto index = ParamChangeWord::getIndex (change.word);
+        const auto value = ParamChangeWord::getValue (change.word);
 
         if (index < HostParameters::numProgramBytes)
         {
-            setParameterFromEditor (index, value, false, false);
+            // The synthesizer sent it before a program it loaded or was sent, which replaced
+            // it there: that program replaces it here too.
+            const auto edit = EditBufferEdits::Edit::make (EditBufferEdits::Edit::setByte, index, value);
+
+            if (editBufferEdits.applyUnlessReplaced (edit, change.mark))
+                byteEdited (index, value, false, false);
         }
         else if (index < HostParameters::numParameters)
         {

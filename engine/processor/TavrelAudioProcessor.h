@@ -165,7 +165,8 @@ public:
     bool isInputChannelStereoPair (int) const override                   { return true; }
     bool isOutputChannelStereoPair (int) const override                  { return true; }
 
-    /** Reports the ParamChange words the engine queued to the host. Message thread; the
+    /** Reports the ParamChange words the engine queued to the host; a program byte that a
+        program load begun after it was read has replaced is dropped. Message thread; the
         processor's own timer calls it.
     */
     void takeParameterChanges();
@@ -194,6 +195,9 @@ private:
 
     /** Queues an event for the editor. Any thread; never allocates. */
     void queueEvent (int type, int b, int c, int d) noexcept;
+
+    /** setParameterFromEditor once the edit buffer has the byte: the host, the NRPN, the event. */
+    void byteEdited (int index, int value, bool isFinal, bool sendToSynth);
 
     /** Bank and program become the synthesizer's, the edit buffer takes the mirror's copy
         (event 33), and bank select and program change are sent when sendToSynth. Any
@@ -270,7 +274,7 @@ private:
     bool bypassed = false;           // audio thread: the last block was bypassed
     bool thruNotesAwaitRealTime = false;   // under the MIDI lock: an offline bypass left notes held
     double bypassPosition = 0.0;     // audio thread: where the transport stood when bypass began
-    juce::Array<ParamChange> drainedChanges;
+    juce::Array<ParamChangeQueue::Change> drainedChanges;
 
     BoundedWordQueue<CntrEvent, 4096> audioThreadEvents;
     juce::Array<CntrEvent> drainedEvents;
