@@ -241,13 +241,19 @@ void MidiCntrState::editBufferReplacedLocked (const ProgramLoad& load)
 }
 
 MidiCntrState::ProgramLoad::ProgramLoad (MidiCntrState& e, Source source) noexcept
-    : engine (e), number (++e.programLoadsBegun)
+    : engine (e), number (e.beginProgramLoad())
 {
     // Read once the load has begun: an edit sent after this is kept as made during the load.
     if (source == Source::synthesizer && engine.midiPorts != nullptr)
         engine.midiPorts->getNrpnsOnTheirWay (sendsOnTheirWay);
     else
         sendsOnTheirWay.fill (-1);
+}
+
+juce::uint32 MidiCntrState::beginProgramLoad() noexcept
+{
+    ++programReplacements;
+    return ++programLoadsBegun;
 }
 
 Bank_Program* MidiCntrState::getBank (int bank) const noexcept
@@ -313,7 +319,7 @@ void MidiCntrState::postCommandEvent (int code, int arg)
 
 void MidiCntrState::pushParameterChange (int index, int value)
 {
-    paramChangeList.push (ParamChangeWord::make (index, value), programLoadsBegun.load());
+    paramChangeList.push (ParamChangeWord::make (index, value), programReplacements.load());
 }
 
 void MidiCntrState::addCntrStateListener (MidiCntrStateListener* listener)

@@ -146,6 +146,18 @@ public:
     /** Whether a program load has begun and not ended. Any thread. */
     bool isProgramLoadUnderWay() const noexcept          { return programLoadsBegun.load() != programLoadsEnded.load(); }
 
+    /** How many programs have begun to replace the synthesizer's: each program load, and
+        each program the processor selects itself (countProgramReplacement). A queued
+        parameter change carries the count from when it was read. Any thread.
+    */
+    juce::uint32 getProgramReplacements() const noexcept   { return programReplacements.load(); }
+
+    /** Counts a program of a bank mirror that the processor puts into the edit buffer and
+        sends the synthesizer without a program load; called before it does either. Any
+        thread; allocates nothing.
+    */
+    void countProgramReplacement() noexcept   { ++programReplacements; }
+
     /** A copy of the edit buffer's 256 bytes (zeros when there is no preset bank). Any thread. */
     juce::Array<juce::uint8> getEditBufferCopy() const;
 
@@ -168,17 +180,18 @@ public:
     */
     void postCommandEvent (int code, int arg);
 
-    /** Queues a ParamChange, marked with the number of program loads begun so far; the
-        processor's message-thread timer takes it. MIDI input and message thread.
+    /** Queues a ParamChange, marked with getProgramReplacements(); the processor's
+        message-thread timer takes it. MIDI input and message thread.
     */
     void pushParameterChange (int index, int value);
 
     /** Posted, not yet drained events. The editor drains with eventList.takeAll(). */
     BoundedWordQueue<CntrEvent, eventListCapacity> eventList;
 
-    /** Queued host-parameter changes, each marked with the program loads begun when it was
-        read: a program byte changed before a load began is replaced by that load's program.
-        The processor drains with paramChangeList.takeAll().
+    /** Queued host-parameter changes, each marked with the count of program replacements
+        when it was read: a program byte changed before a program began to replace the
+        synthesizer's is replaced by that program. The processor drains with
+        paramChangeList.takeAll().
     */
     ParamChangeQueue paramChangeList;
 
@@ -540,6 +553,10 @@ private:
     std::unique_ptr<Bank_Program> presetBank;
     std::function<void (juce::uint32)> editBufferReplaced;   // under bankLock
     std::atomic<juce::uint32> programLoadsBegun { 0 }, programLoadsEnded { 0 };
+    std::atomic<juce::uint32> programReplacements { 0 };
+
+    /** Counts a load as a replacement first: a thread that sees the load begun sees it counted. */
+    juce::uint32 beginProgramLoad() noexcept;
 
     /** Tells the processor that a whole program replaced the edit buffer. Under bankLock. */
     void editBufferReplacedLocked (juce::uint32 firstEditKept);

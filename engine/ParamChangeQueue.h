@@ -12,8 +12,9 @@
     handed over after the listed words. However long the message thread stalls, the
     processor then sees every parameter's newest value.
 
-    Each word carries a mark its producer gives it (the engine: how many program loads
-    had begun when the change was read), so that the consumer can tell what came after it.
+    Each word carries a mark its producer gives it (the engine: how many programs had begun
+    to replace the synthesizer's when the change was read), so that the consumer can tell
+    what came after it.
     A word kept in the table carries the mark of its newest value.
 
     push() never allocates and never waits for long (a spin lock held for one store).

@@ -58,19 +58,20 @@ void EditBufferEdits::apply (juce::uint32 edit) noexcept
     lock.exit();
 }
 
-bool EditBufferEdits::applyUnlessReplaced (juce::uint32 edit, juce::uint32 loadsBegun) noexcept
+bool EditBufferEdits::applyUnlessReplaced (juce::uint32 edit, juce::uint32 replacements) noexcept
 {
-    // Under the lock a load that began since has put its program in already, or will once
-    // the lock is free: either way after the edit.
+    // Under the lock a program that began to replace the edit buffer since has put itself
+    // in already, or will once the lock is free: either way after the edit.
     const juce::ScopedLock sl (engine.getBankLock());
 
-    if (engine.getProgramLoadsBegun() != loadsBegun)
+    if (engine.getProgramReplacements() != replacements)
         return false;
 
-    // The load under way began before the edit was read: it applies it on top of its program.
+    // A load under way was counted before the edit was read: it keeps the edit on top of
+    // its program.
     if (engine.isProgramLoadUnderWay())
     {
-        wait (edit, loadsBegun);
+        wait (edit, engine.getProgramLoadsBegun());
         return true;
     }
 

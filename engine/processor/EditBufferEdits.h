@@ -56,12 +56,12 @@ public:
     */
     void apply (juce::uint32 edit) noexcept;
 
-    /** Applies an edit read when loadsBegun engine program loads had begun, unless a load
-        has begun since: that load's program replaces it. Returns whether it was applied (or
-        waits for the load under way, which keeps it). Any thread but the audio thread: it
-        waits for the bank lock.
+    /** Applies an edit read when the engine had counted replacements program replacements
+        (MidiCntrState::getProgramReplacements), unless another has begun since: that
+        program replaces it. Returns whether it was applied (or waits for the load under
+        way, which keeps it). Any thread but the audio thread: it waits for the bank lock.
     */
-    bool applyUnlessReplaced (juce::uint32 edit, juce::uint32 loadsBegun) noexcept;
+    bool applyUnlessReplaced (juce::uint32 edit, juce::uint32 replacements) noexcept;
 
     /** Applies every waiting edit and refreshes the copy. Any thread but the audio thread:
         it waits for the bank lock.

@@ -595,6 +595,8 @@ void TavrelAudioProcessor::selectSynthProgram (int bank, int program, bool sendT
     if (! juce::isPositiveAndBelow (bank, 3) || ! juce::isPositiveAndBelow (program, 128))
         return;
 
+    // Counted first: a synthesizer edit read before it is replaced by this program.
+    engine.countProgramReplacement();
     engine.synthBank = bank;
     engine.synthProgram = program;
     hostReporter.programLoaded();

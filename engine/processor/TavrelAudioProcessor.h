@@ -166,7 +166,7 @@ public:
     bool isOutputChannelStereoPair (int) const override                  { return true; }
 
     /** Reports the ParamChange words the engine queued to the host; a program byte that a
-        program load begun after it was read has replaced is dropped. Message thread; the
+        program begun after it was read has replaced is dropped. Message thread; the
         processor's own timer calls it.
     */
     void takeParameterChanges();

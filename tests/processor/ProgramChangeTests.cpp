@@ -4,6 +4,7 @@
 #include "model/ProgramRecord.h"
 #include "sim/SimulatedSynth.h"
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -182,7 +183,8 @@ TEST_F (ProgramChangeTest, AValueSentBeforeAProgramChangeIsSentAgainAfterIt)
 TEST_F (ProgramChangeTest, ASynthesizerEditLandsOnlyOnTheProgramsThatCameBeforeIt)
 {
     // Everything here is read before the processor's timer next runs.
-    enum class Step { edit, laterEdit, programChange, programDump, editBufferDump, editorsProgramChoice };
+    enum class Step { edit, laterEdit, programChange, programDump, editBufferDump, editorsProgramChoice,
+                      hostsProgramChange, hostsProgramParameter };
     struct Case { const char* name; std::vector<Step> steps; int expected; };
 
     constexpr int edited = 77, editedLater = 60;
@@ -193,10 +195,13 @@ TEST_F (ProgramChangeTest, ASynthesizerEditLandsOnlyOnTheProgramsThatCameBeforeI
         { "an edit, then an edit-buffer dump", { Step::edit, Step::editBufferDump }, programValue },
         { "two edits, then a program dump", { Step::edit, Step::laterEdit, Step::programDump }, programValue },
         { "an edit, then the editor's program choice", { Step::edit, Step::editorsProgramChoice }, programValue },
+        { "an edit, then a program change from the host", { Step::edit, Step::hostsProgramChange }, programValue },
+        { "an edit, then the host's PROGRAM", { Step::edit, Step::hostsProgramParameter }, programValue },
         { "a program change, then an edit", { Step::programChange, Step::edit }, edited },
         { "a program dump, then an edit", { Step::programDump, Step::edit }, edited },
         { "an edit-buffer dump, then an edit", { Step::editBufferDump, Step::edit }, edited },
         { "an edit, a program change, another edit", { Step::edit, Step::programChange, Step::laterEdit }, editedLater },
+        { "a program change from the host, then an edit", { Step::hostsProgramChange, Step::edit }, edited },
     };
 
     // A message thread stalled long enough fills the queue's list: what follows waits in
@@ -209,6 +214,10 @@ TEST_F (ProgramChangeTest, ASynthesizerEditLandsOnlyOnTheProgramsThatCameBeforeI
         {
             for (const auto& c : cases)
             {
+                // The controller build reads nothing of the host's MIDI.
+                if (controllerBuild && std::find (c.steps.begin(), c.steps.end(), Step::hostsProgramChange) != c.steps.end())
+                    continue;
+
                 SCOPED_TRACE (juce::String (c.name) + (queue == Queue::listFull ? ", the queue's list full" : "")
                               + (controllerBuild ? ", controller build" : ", instrument build"));
                 synth.reset();
@@ -247,6 +256,20 @@ TEST_F (ProgramChangeTest, ASynthesizerEditLandsOnlyOnTheProgramsThatCameBeforeI
 
                         case Step::editorsProgramChoice:
                             engine().selectProgram (bank, slot, true, true);
+                            break;
+
+                        case Step::hostsProgramChange:
+                        {
+                            juce::MidiBuffer midi;
+                            midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, bank), 0);
+                            midi.addEvent (juce::MidiMessage::programChange (1, slot), 1);
+                            onAudioThread ([&] { runBlock (512, midi); });
+                            break;
+                        }
+
+                        case Step::hostsProgramParameter:
+                            hostSetsOnAudioThread (HostParameterIndex::bank, bank);
+                            hostSetsOnAudioThread (HostParameterIndex::program, slot);
                             break;
                     }
 
