@@ -6,7 +6,7 @@ void ParamChangeQueue::push (ParamChange word, juce::uint32 mark) noexcept
 
     if (count < capacity)
     {
-        changes[(size_t) count++] = { word, mark };
+        (*filling)[(size_t) count++] = { word, mark };
         return;
     }
 
@@ -27,13 +27,15 @@ void ParamChangeQueue::push (ParamChange word, juce::uint32 mark) noexcept
 
 void ParamChangeQueue::takeAll (juce::Array<Change>& dest)
 {
+    List* taken = nullptr;
     int n = 0;
 
     {
         const juce::SpinLock::ScopedLockType sl (lock);
 
-        for (; n < count; ++n)
-            (*taken)[(size_t) n] = changes[(size_t) n];
+        taken = filling;
+        filling = (taken == lists[0].get() ? lists[1] : lists[0]).get();
+        n = count;
 
         for (int i = 0; i < numLatest; ++i)
         {
@@ -46,7 +48,9 @@ void ParamChangeQueue::takeAll (juce::Array<Change>& dest)
         numLatest = 0;
     }
 
-    // Outside the lock: a caller that reserved room in dest allocates nothing here.
+    // Outside the lock: the producers fill the other list meanwhile, and only the next
+    // takeAll hands this one back to them. A caller that reserved room in dest allocates
+    // nothing here.
     dest.addArray (taken->data(), n);
 }
 

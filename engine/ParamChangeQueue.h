@@ -14,10 +14,11 @@
 
     Each word carries a mark its producer gives it (the engine: how many programs had begun
     to replace the synthesizer's when the change was read), so that the consumer can tell
-    what came after it.
-    A word kept in the table carries the mark of its newest value.
+    what came after it. A word kept in the table carries the mark of its newest value.
 
-    push() never allocates and never waits for long (a spin lock held for one store).
+    push() never allocates and never waits for long: the spin lock is held for one store,
+    and by the consumer while it swaps lists and empties the table, never while it copies
+    the list out.
 */
 class ParamChangeQueue final
 {
@@ -38,7 +39,7 @@ public:
     void push (ParamChange word, juce::uint32 mark = 0) noexcept;
 
     /** Appends every queued change to dest, listed ones first and then the table's, and
-        empties the queue. Consumer thread (the message thread).
+        empties the queue. One consumer thread (the message thread).
     */
     void takeAll (juce::Array<Change>& dest);
 
@@ -59,17 +60,19 @@ public:
     static constexpr int getCapacity() noexcept   { return capacity + numIndexes; }
 
 private:
+    // Two lists: the producers fill one while the consumer copies out the other. Each has
+    // room after the listed changes for the table's, which the consumer appends.
+    using List = std::array<Change, capacity + numIndexes>;
+    std::array<std::unique_ptr<List>, 2> lists { std::make_unique<List>(), std::make_unique<List>() };
+
     mutable juce::SpinLock lock;
-    std::array<Change, capacity> changes {};
+    List* filling = lists[0].get();
     int count = 0, numDropped = 0;
 
     std::array<juce::int32, numIndexes> latest {};      // -1: nothing waiting for that index
     std::array<juce::uint32, numIndexes> latestMark {};
     std::array<juce::uint16, numIndexes> latestOrder {}; // indexes in the order they entered the table
     int numLatest = 0;
-
-    std::unique_ptr<std::array<Change, capacity + numIndexes>> taken {
-        std::make_unique<std::array<Change, capacity + numIndexes>>() };
 
     JUCE_DECLARE_NON_COPYABLE (ParamChangeQueue)
 };

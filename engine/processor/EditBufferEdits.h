@@ -56,10 +56,11 @@ public:
     */
     void apply (juce::uint32 edit) noexcept;
 
-    /** Applies an edit read when the engine had counted replacements program replacements
-        (MidiCntrState::getProgramReplacements), unless another has begun since: that
-        program replaces it. Returns whether it was applied (or waits for the load under
-        way, which keeps it). Any thread but the audio thread: it waits for the bank lock.
+    /** Applies an edit read when the engine's count of program replacements
+        (MidiCntrState::getProgramReplacements) stood at replacements, unless a program has
+        begun to replace the edit buffer since: that program replaces the edit. Returns
+        whether it was applied (or waits for the load under way, which keeps it). Any thread
+        but the audio thread: it waits for the bank lock.
     */
     bool applyUnlessReplaced (juce::uint32 edit, juce::uint32 replacements) noexcept;
 
