@@ -340,7 +340,7 @@ void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double start
 }
 
 void MIDI_PORTS_Control::sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
-                                          juce::uint32 ticket)
+                                          juce::uint64 ticket)
 {
     if (activeOutput == nullptr)
         return;
@@ -455,14 +455,13 @@ void MIDI_PORTS_Control::sendNrpnCached (int channel, int nrpn, int value, int d
     if (delayed)
         lastNrpnDueMs = startTimeMs;
 
-    juce::uint32 ticket = 0;
+    juce::uint64 ticket = 0;
 
     // Followed until the output thread writes it: a program that reaches the synthesizer
     // before that is overwritten by it.
     if (updatesCache && activeOutput->isTimedByPortManager() && nrpn < numFollowedNrpns)
     {
-        ticket = nextTicket;
-        nextTicket = nextTicket + 1 != 0 ? nextTicket + 1 : 1;
+        ticket = nextTicket++;
         followedSends[(size_t) nrpn] = { ticket, (juce::int16) value };
     }
 
@@ -480,8 +479,6 @@ void MIDI_PORTS_Control::getNrpnsOnTheirWay (NrpnValues& values) const noexcept
 {
     values.fill (-1);
 
-    auto isAfter = [] (juce::uint32 a, juce::uint32 b) { return (juce::int32) (a - b) > 0; };
-
     const juce::ScopedLock sl (sendLock);
     const auto lastWritten = outputThread.getLastTicketWritten();
 
@@ -490,9 +487,15 @@ void MIDI_PORTS_Control::getNrpnsOnTheirWay (NrpnValues& values) const noexcept
         const auto& send = followedSends[number];
 
         // The output writes the followed sends in ticket order.
-        if (send.ticket != 0 && ! isAfter (firstLiveTicket, send.ticket) && isAfter (send.ticket, lastWritten))
+        if (send.ticket >= firstLiveTicket && send.ticket > lastWritten)
             values[number] = send.value;
     }
+}
+
+void MIDI_PORTS_Control::skipTicketsForTests (juce::uint64 numTickets) noexcept
+{
+    const juce::ScopedLock sl (sendLock);
+    nextTicket += numTickets;
 }
 
 MIDI_PORTS_Control::NrpnCacheState MIDI_PORTS_Control::getNrpnCacheState() const noexcept

@@ -150,6 +150,11 @@ public:
 
     NrpnCacheState getNrpnCacheState() const noexcept;
 
+    /** Makes the next followed send take a ticket this many later, as if that many had
+        been sent already. For tests of a long session; any thread.
+    */
+    void skipTicketsForTests (juce::uint64 numTickets) noexcept;
+
     /** The thread that writes each message to the product's output at its due time. */
     const MidiOutputThread& getOutputThread() const noexcept   { return outputThread; }
 
@@ -171,7 +176,7 @@ public:
 
 private:
     void sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
-                          juce::uint32 ticket = 0);
+                          juce::uint64 ticket = 0);
     void closeEntryPort (bool isInput, MidiDeviceListEntry& entry);
     void updateSelection (bool isInput);
     static bool touchesNrpnRegisters (const juce::MidiBuffer& buffer) noexcept;
@@ -193,15 +198,16 @@ private:
 
     // Cached sends followed to the device: each takes the next ticket, in due order, so the
     // output thread writes them in ticket order. Per number, the last one and its value;
-    // tickets before firstLiveTicket went to an output that has gone.
+    // tickets before firstLiveTicket went to an output that has gone. 64 bits, compared as
+    // they are: a million sends a second would take half a million years to wrap them.
     struct FollowedSend
     {
-        juce::uint32 ticket = 0;
+        juce::uint64 ticket = 0;
         juce::int16 value = -1;
     };
 
     std::array<FollowedSend, (size_t) numFollowedNrpns> followedSends {};
-    juce::uint32 nextTicket = 1, firstLiveTicket = 1;
+    juce::uint64 nextTicket = 1, firstLiveTicket = 1;
 
     /** A new output, or none: the cache and the sends' order start afresh. Under sendLock. */
     void startOutputAfreshLocked() noexcept;

@@ -51,7 +51,7 @@ void MidiOutputThread::setDevice (PortDriver::Output* newDevice)
 }
 
 void MidiOutputThread::queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
-                              juce::uint32 ticket) noexcept
+                              juce::uint64 ticket) noexcept
 {
     const auto rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
     const auto currentGeneration = generation.load();

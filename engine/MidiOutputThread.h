@@ -52,10 +52,10 @@ public:
         sender knows that device has gone.
     */
     void queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
-                juce::uint32 ticket = 0) noexcept;
+                juce::uint64 ticket = 0) noexcept;
 
     /** The ticket of the last ticketed message whose time came; 0 before any. Any thread. */
-    juce::uint32 getLastTicketWritten() const noexcept   { return lastTicketWritten.load(); }
+    juce::uint64 getLastTicketWritten() const noexcept   { return lastTicketWritten.load(); }
 
     /** Counts messages that a sender had to leave out for want of room, as lost ones. Any thread. */
     void countLost (int numMessages) noexcept;
@@ -83,7 +83,7 @@ private:
         double dueMs;
         juce::uint32 generation;
         juce::uint32 numBytes;
-        juce::uint32 ticket;
+        juce::uint64 ticket;
     };
 
     struct Scheduled
@@ -93,7 +93,7 @@ private:
         juce::uint32 generation;
         juce::uint32 offset;         // of the bytes in scheduleData
         juce::uint32 numBytes;
-        juce::uint32 ticket;
+        juce::uint64 ticket;
     };
 
     static bool isLater (const Scheduled& a, const Scheduled& b) noexcept
@@ -118,7 +118,9 @@ private:
     std::atomic<int> numDropped { 0 }, numWaiting { 0 };
     std::atomic<juce::int64> numWakeUps { 0 };
     WakeUpSemaphore wakeUp;
-    std::atomic<juce::uint32> lastTicketWritten { 0 };
+    // 64 bits: no session sends enough for it to wrap. Read on the audio thread.
+    std::atomic<juce::uint64> lastTicketWritten { 0 };
+    static_assert (std::atomic<juce::uint64>::is_always_lock_free);
 
     juce::CriticalSection deviceLock;     // held for one device write, and to replace the device
     PortDriver::Output* device = nullptr;

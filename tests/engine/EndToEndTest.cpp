@@ -467,3 +467,93 @@ TEST_F (EndToEndTest, SelectingAProgramSwitchesTheSynthesizer)
     EXPECT_EQ (synth->getCurrentBank(), 2);
     EXPECT_EQ (synth->getCurrentProgram(), 99);
 }
+
+namespace
+{
+    /** The end-to-end set-up with the output as the product's: the port manager's output
+        thread writes each message when it falls due, only the device write replaced.
+    */
+    class ProductOutputEndToEndTest : public EndToEndTest
+    {
+    protected:
+        void SetUp() override
+        {
+            EndToEndTest::SetUp();
+            driver->setTimedByPortManager (true);
+            engine->openPort (false, engine->getPorts().getDeviceNames (false).indexOf (toSynth));
+            ASSERT_TRUE (engine->getPorts().isOutputOpen());
+        }
+
+        int waitingInTheOutput() const   { return engine->getPorts().getOutputThread().getNumWaiting(); }
+
+        void untilTheOutputIsWritten()
+        {
+            const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+            while (waitingInTheOutput() > 0 && juce::Time::getMillisecondCounter() < deadline)
+                juce::Thread::sleep (1);
+
+            ASSERT_EQ (waitingInTheOutput(), 0);
+            settle();
+        }
+    };
+}
+
+TEST_F (ProductOutputEndToEndTest, AnEditWrittenLongAgoIsNeverLaidOnAProgramFromTheSynthesizer)
+{
+    // A long session is made by letting the send counter skip: the edit's NRPN is written,
+    // the session sends that many more, and the synthesizer then plays another program.
+    // Only an edit still on its way when the program arrives lands on it.
+    constexpr juce::uint64 oldEnd = 1ull << 32;
+
+    struct Case
+    {
+        const char* what;
+        juce::uint64 sentBefore;   // sends made before the edit
+        juce::uint64 sentAfter;    // sends made after it, before the program
+        bool stillOnItsWay;
+    };
+
+    const Case cases[]
+    {
+        { "the edit written, 2^31 sends later",              0,              (1ull << 31) + 1, false },
+        { "the edit written, 2^32 - 2 sends later",          0,              oldEnd - 2,       false },
+        { "the edit written near the 32-bit end, 2^31 later", oldEnd - 16,   (1ull << 31) + 1, false },
+        { "the edit written past the 32-bit end",            oldEnd + 5,     (1ull << 31) + 1, false },
+        { "the edit on its way at the 32-bit end",           oldEnd - 2,     0,                true },
+        { "the edit on its way past 2^31 sends",             (1ull << 31) + 7, 0,              true },
+    };
+
+    constexpr int bank = 1, slot = 9, editedByte = 20, otherByte = 25;
+    const auto& table = engine->paramInfo;
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        untilTheOutputIsWritten();
+        const auto program = engine->getProgramCopy (bank, slot);
+        const int editValue = program[editedByte] == 5 ? 6 : 5;
+
+        engine->getPorts().skipTicketsForTests (c.sentBefore);
+        engine->sendNrpnCached (table.getNrpnNumber (editedByte), editValue, c.stillOnItsWay ? 400 : 0, 1000.0);
+
+        if (! c.stillOnItsWay)
+        {
+            untilTheOutputIsWritten();
+            engine->getPorts().skipTicketsForTests (c.sentAfter);
+            engine->sendNrpnCached (table.getNrpnNumber (otherByte), program[otherByte] ^ 1, 0, 1000.0);
+            untilTheOutputIsWritten();
+        }
+
+        synth->changeProgram (bank, slot);
+        settle();
+
+        if (c.stillOnItsWay)
+        {
+            ASSERT_GT (waitingInTheOutput(), 0) << "the edit left before the program arrived";
+        }
+
+        EXPECT_EQ ((int) engine->getEditBufferCopy()[editedByte], c.stillOnItsWay ? editValue : (int) program[editedByte]);
+        untilTheOutputIsWritten();
+    }
+}
