@@ -39,7 +39,8 @@ MidiCntrState::MidiCntrState (Options options)
       portDriver (options.portDriver != nullptr ? std::move (options.portDriver)
                                                 : std::make_shared<JucePortDriver>()),
       openFileForReading (std::move (options.openFileForReading)),
-      programRequests (bankReceiving, options.bankReplyWindowMs)
+      programRequests (bankReceiving, options.bankReplyWindowMs,
+                       [this] (int slot) { sendProgramRequest (slot / ProgramRecord::numSlots, slot % ProgramRecord::numSlots); })
 {
     initialise();
 }
@@ -465,10 +466,9 @@ void MidiCntrState::requestProgramDump (int type, int bank, int program)
 {
     if (type == 5)
     {
+        // A request that goes nowhere is never answered: nothing waits for it.
         if (midiPorts->isOutputOpen())
             programRequests.add (bank * ProgramRecord::numSlots + program);
-
-        sendProgramRequest (bank, program);
     }
     else if (type == 6)
     {
@@ -493,8 +493,12 @@ bool MidiCntrState::startBankReceive (int bank)
 
     // A request that goes nowhere is never answered: nothing waits for it.
     programRequests.startReceive (outputOpen ? bank * ProgramRecord::numSlots : -1);
-    sendProgramRequest (bank, 0);
     return outputOpen;
+}
+
+void MidiCntrState::cancelBankReceive()
+{
+    programRequests.cancelReceive();
 }
 
 void MidiCntrState::setEditBufferByte (int pos, int value)

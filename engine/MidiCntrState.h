@@ -251,14 +251,20 @@ public:
 
     /** Starts a bank receive: sets bankReceiving and requests program 0 of bank (0..2).
         Returns false when no output port is open (the request goes nowhere). Each request
-        sent is known until it is answered or passed over (see ProgramRequests): the answer
-        to a request of the running receive stores the program as received and asks for
-        the next; the answer to a request of a receive cancelled since (bankReceiving
-        cleared, or another receive started) is dropped, however many receives were started
-        and cancelled. Any other program dump is stored where it says and, during a
-        receive, moves nothing on. Message thread.
+        sent is known, in the order sent, until it is answered or passed over (see
+        ProgramRequests): the answer to a request of the running receive stores the program
+        as received and asks for the next; the answer to a request of a receive cancelled
+        since (cancelBankReceive, or another receive started) is dropped, however many
+        receives were started and cancelled. Any other program dump is stored where it says
+        and, during a receive, moves nothing on. Message thread.
     */
     bool startBankReceive (int bank);
+
+    /** CANCEL of a bank receive, or its end: clears bankReceiving, and the requests of the
+        receive that ran wait their reply window from now, so an answer to one of them
+        that arrives within it is dropped however long the receive had waited. Message thread.
+    */
+    void cancelBankReceive();
 
     /** Edit-buffer byte pos (0..255) := value & FF; nothing sent or posted. Any thread. */
     void setEditBufferByte (int pos, int value);

@@ -405,11 +405,8 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
         storeInMirror();
         postEvent (EventType::bankReceiveProgress, 0, bank, program);
 
-        if (nextBank >= 0)
-        {
-            sendProgramRequest (nextBank, nextProgram);
-        }
-        else
+        // The next request went out as the answer was taken.
+        if (nextBank < 0)
         {
             postEvent (EventType::bankSlotStored, 0, 0, 0);
             postEvent (EventType::bankTransferEnded, 0, 0, 0);

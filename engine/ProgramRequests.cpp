@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-ProgramRequests::ProgramRequests (std::atomic<bool>& receivingFlag, juce::uint32 windowMs)
-    : receiving (receivingFlag), replyWindowMs (windowMs)
+ProgramRequests::ProgramRequests (std::atomic<bool>& receivingFlag, juce::uint32 windowMs,
+                                  std::function<void (int)> send)
+    : receiving (receivingFlag), replyWindowMs (windowMs), sendRequest (std::move (send))
 {
     entries.reserve (16);
 }
@@ -11,6 +12,10 @@ ProgramRequests::ProgramRequests (std::atomic<bool>& receivingFlag, juce::uint32
 void ProgramRequests::startReceive (int slot)
 {
     const juce::ScopedLock sl (lock);
+    const auto now = juce::Time::getMillisecondCounter();
+
+    // The receive running until now is cancelled here: its answers are still owed.
+    startWindowsOfRunningLocked (now);
 
     if (++receivesStarted == noReceive)
         ++receivesStarted;
@@ -19,13 +24,20 @@ void ProgramRequests::startReceive (int slot)
     receiving = true;
 
     if (slot >= 0)
-        append (slot, receivesStarted);
+        sendLocked (slot, receivesStarted);
+}
+
+void ProgramRequests::cancelReceive()
+{
+    const juce::ScopedLock sl (lock);
+    startWindowsOfRunningLocked (juce::Time::getMillisecondCounter());
+    receiving = false;
 }
 
 void ProgramRequests::add (int slot)
 {
     const juce::ScopedLock sl (lock);
-    append (slot, noReceive);
+    sendLocked (slot, noReceive);
 }
 
 ProgramRequests::Answer ProgramRequests::takeAnswer (int slot, int nextSlot)
@@ -64,7 +76,7 @@ ProgramRequests::Answer ProgramRequests::takeAnswer (int slot, int nextSlot)
     }
 
     if (answer == Answer::runningReceive && nextSlot >= 0)
-        append (nextSlot, receive);
+        sendLocked (nextSlot, receive);
 
     return answer;
 }
@@ -80,7 +92,7 @@ bool ProgramRequests::isRunningLocked (const Entry& entry) const noexcept
     return entry.receive == receivesStarted && receiving.load();
 }
 
-void ProgramRequests::append (int slot, juce::uint32 receive)
+void ProgramRequests::sendLocked (int slot, juce::uint32 receive)
 {
     const auto now = juce::Time::getMillisecondCounter();
     forgetExpiredLocked (now);
@@ -93,16 +105,27 @@ void ProgramRequests::append (int slot, juce::uint32 receive)
     }
 
     entries.push_back ({ now, receive, slot });
+
+    // Still under the lock: no other request can go out between the record and the send.
+    if (sendRequest != nullptr)
+        sendRequest (slot);
+}
+
+void ProgramRequests::startWindowsOfRunningLocked (juce::uint32 now)
+{
+    if (! receiving.load())
+        return;
+
+    for (auto i = first; i < entries.size(); ++i)
+        if (entries[i].receive == receivesStarted)
+            entries[i].windowStartMs = now;
 }
 
 void ProgramRequests::forgetExpiredLocked (juce::uint32 now)
 {
-    // Wrap-safe: the counter's difference is what counts.
-    auto expired = [this, now] (const Entry& e) { return now - e.sentMs >= replyWindowMs && ! isRunningLocked (e); };
-
-    // Sent in order, so nothing has expired while the oldest has not.
-    if (first == entries.size() || now - entries[first].sentMs < replyWindowMs)
-        return;
+    // Wrap-safe: the counter's difference is what counts. A window restarted by a cancel
+    // can outlast those of later requests, so every open one is looked at.
+    auto expired = [this, now] (const Entry& e) { return now - e.windowStartMs >= replyWindowMs && ! isRunningLocked (e); };
 
     const auto kept = std::remove_if (entries.begin() + (std::ptrdiff_t) first, entries.end(), expired);
     entries.erase (kept, entries.end());

@@ -3,54 +3,69 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 /**
     The program requests sent to the synthesizer and not yet answered, in the order sent,
     each with the bank receive that asked for it (or none: a request of the user's own).
 
+    Each request is recorded and handed to the output in one step under the object's lock,
+    so the order kept is the order on the wire, whichever thread asks and however long it
+    is held up before or after.
+
     The synthesizer answers in order, so an answer ends every request sent before the one
     it answers; a request older than the reply window counts as never to be answered,
-    except the running receive's last one, which it waits for. What is kept is therefore
-    what the synthesizer still owes: one entry per request sent and neither answered nor
-    passed over. Receives started and cancelled add one each, and no count limits them.
+    except the running receive's, which it waits for. A receive's window counts from when
+    it stops running (cancelled, or another receive started), if that is later than the
+    send. What is kept is therefore what the synthesizer still owes: one entry per request
+    sent and neither answered nor passed over. Receives started and cancelled add one each,
+    and no count limits them.
 
     Answers to one program are alike. The first answer naming a program goes to the oldest
     request for it that someone still waits for (the running receive's, or the user's);
     a cancelled receive's request for that program takes the next one, which is dropped,
     or none when the synthesizer never answered it.
 
-    Message thread and MIDI input thread, under the object's own lock. Only add() and
-    startReceive() can need more room; takeAnswer() ends at least the request it matches
-    before it records the next, so the MIDI input thread never allocates.
+    Message thread and MIDI input thread. Only add() and startReceive() can need more room;
+    takeAnswer() ends at least the request it matches before it records the next, so the
+    MIDI input thread never allocates.
 */
 class ProgramRequests final
 {
 public:
     /** receiving is the engine's flag of a bank receive under way: while it is set the
         last receive started is the running one; cleared, that receive is cancelled.
+        sendRequest sends the request for a slot (bank * 128 + program); it is called under
+        the object's lock, so it must not wait for anything held long, nor allocate.
     */
-    ProgramRequests (std::atomic<bool>& receiving, juce::uint32 replyWindowMs);
+    ProgramRequests (std::atomic<bool>& receiving, juce::uint32 replyWindowMs,
+                     std::function<void (int slot)> sendRequest);
 
-    /** Starts a receive, sets the receiving flag and records its first request, for slot
-        (bank * 128 + program; -1 when nothing could be sent). Every earlier receive counts
-        as cancelled. Call it before the request is sent. Message thread.
+    /** Starts a receive, sets the receiving flag and sends its first request, for slot
+        (-1 when nothing can be sent). Every earlier receive counts as cancelled from now.
+        Message thread.
     */
     void startReceive (int slot);
 
-    /** Records a request of the user's own for slot. Call it before the request is sent. */
+    /** Clears the receiving flag: the running receive is cancelled, and the reply window
+        of its requests counts from now. Message thread.
+    */
+    void cancelReceive();
+
+    /** Sends a request of the user's own for slot. */
     void add (int slot);
 
     enum class Answer
     {
-        runningReceive,     // store it as received; the next request is recorded
+        runningReceive,     // store it as received; the next request has been sent
         cancelledReceive,   // nobody asks for it any more
         none                // no receive asked for it
     };
 
     /** Takes a program dump for slot as the answer it is and ends the requests sent before
         that one. When the running receive gets it and nextSlot is 0 or more, the request
-        for nextSlot is recorded as the receive's; the caller sends it. MIDI input thread.
+        for nextSlot is sent as the receive's. MIDI input thread.
     */
     Answer takeAnswer (int slot, int nextSlot);
 
@@ -60,19 +75,21 @@ public:
 private:
     struct Entry
     {
-        juce::uint32 sentMs;
-        juce::uint32 receive;   // 0: none
+        juce::uint32 windowStartMs;   // when it was sent, or when its receive stopped running
+        juce::uint32 receive;         // 0: none
         int slot;
     };
 
     static constexpr juce::uint32 noReceive = 0;
 
     bool isRunningLocked (const Entry& entry) const noexcept;
-    void append (int slot, juce::uint32 receive);
+    void sendLocked (int slot, juce::uint32 receive);
+    void startWindowsOfRunningLocked (juce::uint32 now);
     void forgetExpiredLocked (juce::uint32 now);
 
     std::atomic<bool>& receiving;
     const juce::uint32 replyWindowMs;
+    const std::function<void (int)> sendRequest;
 
     mutable juce::CriticalSection lock;
     std::vector<Entry> entries;   // oldest first, from index first on

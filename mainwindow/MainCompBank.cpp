@@ -467,7 +467,7 @@ void MainComp::endTransfer()
     auto& engine = getEngine();
     engine.stopBankTransmit();
     engine.transferBusy = false;
-    engine.bankReceiving = false;
+    engine.cancelBankReceive();
     engine.transferMode = TransferMode::idle;
 
     transferWatch.reset();

@@ -1,6 +1,8 @@
 #include "EngineTestHelpers.h"
 #include "sim/SimulatedSynth.h"
 
+#include <algorithm>
+
 using namespace EngineTest;
 
 namespace
@@ -319,6 +321,145 @@ TEST_F (EndToEndTest, TheRunningReceiveWaitsForItsAnswerPastTheReplyWindow)
         ASSERT_EQ (engine->getProgramCopy (1, p), arrayOf (synth->getProgram (1, p))) << "program " << p;
 
     EXPECT_EQ (engine->getEditBufferCopy(), editBuffer);
+}
+
+TEST_F (EndToEndTest, AReceiveStoppedAfterWaitingPastTheReplyWindowDropsTheAnswerThatFollows)
+{
+    // The receive of bank B waits past the reply window (its no-answer warning showing);
+    // then it stops, and the synthesizer's answer comes right after, or a window later.
+    constexpr int windowMs = 300;
+
+    struct Case
+    {
+        const char* what;
+        bool startsBankC;     // stopped by starting a receive of bank C; else by CANCEL
+        int answerAfterMs;    // from the stop
+        bool dropped;
+    };
+
+    const Case cases[]
+    {
+        { "CANCEL, the answer just after",                         false, 0,                true },
+        { "a receive of bank C started, the answer just after",    true,  0,                true },
+        { "CANCEL, the answer a reply window later",               false, 2 * windowMs,     false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MidiCntrState::Options options;
+        options.bankReplyWindowMs = windowMs;
+        synth.reset();
+        engine = makeEngine (driver, true, options);
+        openSimPorts (*engine);
+        synth = std::make_unique<SimulatedSynth> (*driver, toSynth, fromSynth);
+        synth->fillWithTestPrograms (77);
+
+        engine->selectProgram (0, 5, false, false);
+        const auto editBuffer = engine->getEditBufferCopy();
+        const auto slotB0 = engine->getProgramCopy (1, 0);
+        ASSERT_NE (slotB0, arrayOf (synth->getProgram (1, 0))) << "a stored answer would show";
+
+        synth->holdAnswers (true);
+        engine->transferBusy = true;
+        engine->transferMode = TransferMode::receiveOneBank;
+        ASSERT_TRUE (engine->startBankReceive (1));
+        waitForRequests (1);
+        juce::Thread::sleep (2 * windowMs);
+
+        if (c.startsBankC)
+        {
+            ASSERT_TRUE (engine->startBankReceive (2));
+        }
+        else
+        {
+            engine->transferBusy = false;
+            engine->cancelBankReceive();
+            engine->transferMode = TransferMode::idle;
+        }
+
+        juce::Thread::sleep (c.answerAfterMs);
+        synth->holdAnswers (false);
+        settle();
+
+        const auto loaded = std::make_pair (engine->synthBank.load(), engine->synthProgram.load());
+
+        if (c.dropped)
+        {
+            EXPECT_EQ (engine->getProgramCopy (1, 0), slotB0) << "stored in a bank slot";
+            EXPECT_EQ (engine->getEditBufferCopy(), editBuffer) << "loaded as a dump";
+            EXPECT_EQ (loaded, std::make_pair (0, 5));
+        }
+        else
+        {
+            EXPECT_EQ (engine->getEditBufferCopy(), arrayOf (synth->getProgram (1, 0)));
+            EXPECT_EQ (loaded, std::make_pair (1, 0));
+        }
+
+        if (c.startsBankC)
+        {
+            EXPECT_EQ (requestsReceived().size(), 129u);
+
+            for (int p = 0; p < 128; ++p)
+                ASSERT_EQ (engine->getProgramCopy (2, p), arrayOf (synth->getProgram (2, p))) << "program " << p;
+        }
+
+        engine->cancelBankReceive();
+        engine->transferBusy = false;
+        engine->transferMode = TransferMode::idle;
+    }
+}
+
+TEST_F (EndToEndTest, RequestsAreRememberedInWireOrderWhileTheMidiThreadIsHeldUp)
+{
+    // The answer to A:1 arrives while the bank lock is busy, which holds up the MIDI input
+    // thread; meanwhile the user cancels and starts a receive of bank C.
+    engine->selectProgram (0, 5, false, false);
+    const auto editBuffer = engine->getEditBufferCopy();
+    const auto slotA2 = engine->getProgramCopy (0, 1);
+    ASSERT_NE (slotA2, arrayOf (synth->getProgram (0, 1))) << "a stored answer would show";
+
+    engine->transferBusy = true;
+    engine->transferMode = TransferMode::receiveOneBank;
+
+    {
+        const juce::ScopedLock heldUp (engine->getBankLock());
+        ASSERT_TRUE (engine->startBankReceive (0));
+
+        // Whether or not the request for A:2 gets out, the MIDI thread then waits for the lock.
+        auto requestsSent = [this]
+        {
+            const auto sent = driver->getSentBytes();
+            return std::count_if (sent.begin(), sent.end(), [] (const Bytes& b) { return b.size() == 7 && b[3] == 0x05; });
+        };
+
+        const auto deadline = juce::Time::getMillisecondCounter() + 1000;
+
+        while (requestsSent() < 2 && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (1);
+
+        engine->cancelBankReceive();
+        ASSERT_TRUE (engine->startBankReceive (2));
+    }
+
+    settle();
+
+    const auto requests = requestsReceived();
+    ASSERT_EQ (requests.size(), 130u) << "A:1, A:2, then each program of bank C once";
+    EXPECT_EQ (requests[0], (Bytes { 0xf0, 0x01, 0x25, 0x05, 0x00, 0x00, 0xf7 }));
+    EXPECT_EQ (requests[1], (Bytes { 0xf0, 0x01, 0x25, 0x05, 0x00, 0x01, 0xf7 }));
+
+    for (int p = 0; p < 128; ++p)
+        ASSERT_EQ (requests[(size_t) p + 2], (Bytes { 0xf0, 0x01, 0x25, 0x05, 0x02, (juce::uint8) p, 0xf7 })) << p;
+
+    EXPECT_EQ (engine->getProgramCopy (0, 0), arrayOf (synth->getProgram (0, 0))) << "answered while its receive ran";
+    EXPECT_EQ (engine->getProgramCopy (0, 1), slotA2) << "the cancelled receive's answer is stored";
+
+    for (int p = 0; p < 128; ++p)
+        ASSERT_EQ (engine->getProgramCopy (2, p), arrayOf (synth->getProgram (2, p))) << "program " << p;
+
+    EXPECT_EQ (engine->getEditBufferCopy(), editBuffer);
+    EXPECT_EQ (std::make_pair (engine->synthBank.load(), engine->synthProgram.load()), std::make_pair (0, 5));
 }
 
 TEST_F (EndToEndTest, AnAnswerWithAnotherProgramIsStoredWhereItSays)
