@@ -66,7 +66,11 @@ namespace EditorTest
 
             driver = std::make_shared<FakePortDriver>();
             synth = std::make_unique<SimulatedSynth> (*driver);
-            processor = std::make_unique<TavrelAudioProcessor> (controllerBuild, driver, 0);
+            MidiCntrState::Options options;
+            options.portDriver = driver;
+            options.hostIsLogic = 0;
+            options.bankReplyWindowMs = bankReplyWindowMs;
+            processor = std::make_unique<TavrelAudioProcessor> (controllerBuild, std::move (options));
 
             auto& ports = engine().getPorts();
             ports.updateDeviceList (true);
@@ -105,6 +109,9 @@ namespace EditorTest
 
         /** Set before SetUp to make the controller build's processor. */
         bool controllerBuild = false;
+
+        /** Set before SetUp to give the engine another reply window for program requests. */
+        juce::uint32 bankReplyWindowMs = MidiCntrState::Options{}.bankReplyWindowMs;
 
         std::shared_ptr<FakePortDriver> driver;
         std::unique_ptr<SimulatedSynth> synth;

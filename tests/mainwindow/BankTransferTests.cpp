@@ -21,6 +21,8 @@ namespace
         return texts;
     }
 
+    struct LateAnswerCase;
+
     /** The main component gets the engine's events one at a time from the test, so the
         overlay's text can be read after each of them.
     */
@@ -91,6 +93,11 @@ namespace
         }
 
         juce::String statusText() const    { return main->getTopBar().getStatusLine().text; }
+
+        /** Starts a receive whose answer comes after the no-answer warning, presses CANCEL
+            once the warning shows, and expects the answer to land nowhere.
+        */
+        void cancelWhileAnAnswerIsLate (const LateAnswerCase& c);
 
         juce::StringArray texts;
     };
@@ -396,9 +403,22 @@ TEST_F (BankTransferTest, CancelKeepsTheSoundBeingEditedAndALaterDumpIsTakenAsUs
     EXPECT_EQ (std::make_pair (engine().synthBank.load(), engine().synthProgram.load()), std::make_pair (2, 9));
 }
 
-TEST_F (BankTransferTest, ACancelledReceivesAnswerAfterTheNoAnswerWarningNeverLands)
+namespace
 {
-    struct Case
+    /** With a reply window shorter than the wait for the no-answer warning: the receive's
+        request is older than the window when CANCEL is pressed.
+    */
+    class ShortReplyWindowTest : public BankTransferTest
+    {
+    protected:
+        void SetUp() override
+        {
+            bankReplyWindowMs = 1500;
+            BankTransferTest::SetUp();
+        }
+    };
+
+    struct LateAnswerCase
     {
         const char* what;
         int menuItem;
@@ -406,45 +426,62 @@ TEST_F (BankTransferTest, ACancelledReceivesAnswerAfterTheNoAnswerWarningNeverLa
         int editedSlot;         // of bank A
     };
 
-    const Case cases[]
+    const LateAnswerCase lateAnswerCases[]
     {
         { "Receive Program Bank B, its first answer late", 2,   0, 5 },
         { "Receive All Banks, an answer half-way late",    200, 4, 9 },
     };
+}
 
+void BankTransferTest::cancelWhileAnAnswerIsLate (const LateAnswerCase& c)
+{
     // Later than the warning, which comes 2 s after the last answer.
     constexpr int lateMs = 3000;
 
-    for (auto& c : cases)
+    texts.clear();
+    synth->setReplyDelayMs (10);
+    const auto sound = editProgramFromList (c.editedSlot, [this] { deliverEvents(); });
+    synth->clearLog();
+
+    synth->setReplyDelayMs (c.answersInTime > 0 ? 10 : lateMs);
+    startFromMidiMenu (c.menuItem);
+    ASSERT_TRUE (runUntil ([&] { return texts.size() >= c.answersInTime; }, 5000));
+    synth->setReplyDelayMs (lateMs);
+
+    ASSERT_TRUE (runUntil ([this] { return statusText() == noAnswerText; }, 5000));
+    const auto requests = programRequests();
+    ASSERT_EQ (requests.size(), (size_t) texts.size() + 1) << "one request unanswered";
+    const auto lateBank = (int) requests.back()[4], lateSlot = (int) requests.back()[5];
+    const auto slotBefore = mirror (lateBank, lateSlot);
+    pressCancel();
+
+    ASSERT_TRUE (synth->waitUntilIdle (lateMs + 3000));
+    settle (200);
+    deliverEvents();
+
+    expectIdle();
+    expectSoundKept (sound);
+    EXPECT_EQ (mirror (lateBank, lateSlot), slotBefore) << "the late answer is stored nowhere";
+    EXPECT_EQ (programRequests().size(), requests.size()) << "nothing more is asked for";
+
+    synth->setReplyDelayMs (0);
+}
+
+TEST_F (BankTransferTest, ACancelledReceivesAnswerAfterTheNoAnswerWarningNeverLands)
+{
+    for (auto& c : lateAnswerCases)
     {
         SCOPED_TRACE (c.what);
-        texts.clear();
-        synth->setReplyDelayMs (10);
-        const auto sound = editProgramFromList (c.editedSlot, [this] { deliverEvents(); });
-        synth->clearLog();
+        cancelWhileAnAnswerIsLate (c);
+    }
+}
 
-        synth->setReplyDelayMs (c.answersInTime > 0 ? 10 : lateMs);
-        startFromMidiMenu (c.menuItem);
-        ASSERT_TRUE (runUntil ([&] { return texts.size() >= c.answersInTime; }, 5000));
-        synth->setReplyDelayMs (lateMs);
-
-        ASSERT_TRUE (runUntil ([this] { return statusText() == noAnswerText; }, 5000));
-        const auto requests = programRequests();
-        ASSERT_EQ (requests.size(), (size_t) texts.size() + 1) << "one request unanswered";
-        const auto lateBank = (int) requests.back()[4], lateSlot = (int) requests.back()[5];
-        const auto slotBefore = mirror (lateBank, lateSlot);
-        pressCancel();
-
-        ASSERT_TRUE (synth->waitUntilIdle (lateMs + 3000));
-        settle (200);
-        deliverEvents();
-
-        expectIdle();
-        expectSoundKept (sound);
-        EXPECT_EQ (mirror (lateBank, lateSlot), slotBefore) << "the late answer is stored nowhere";
-        EXPECT_EQ (programRequests().size(), requests.size()) << "nothing more is asked for";
-
-        synth->setReplyDelayMs (0);
+TEST_F (ShortReplyWindowTest, ACancelledReceivesAnswerNeverLandsThoughTheReceiveWaitedPastTheReplyWindow)
+{
+    for (auto& c : lateAnswerCases)
+    {
+        SCOPED_TRACE (c.what);
+        cancelWhileAnAnswerIsLate (c);
     }
 }
 
