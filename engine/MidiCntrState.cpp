@@ -212,13 +212,13 @@ bool MidiCntrState::isTransmittingBank() const noexcept
     return bankTransmitter != nullptr && bankTransmitter->isRunning();
 }
 
-void MidiCntrState::setEditBufferReplacedCallback (std::function<void (juce::uint32)> callback)
+void MidiCntrState::setEditBufferReplacedCallback (std::function<void (LoadNumber)> callback)
 {
     const juce::ScopedLock sl (bankLock);
     editBufferReplaced = std::move (callback);
 }
 
-void MidiCntrState::editBufferReplacedLocked (juce::uint32 firstEditKept)
+void MidiCntrState::editBufferReplacedLocked (LoadNumber firstEditKept)
 {
     if (editBufferReplaced != nullptr)
         editBufferReplaced (firstEditKept);
@@ -251,7 +251,7 @@ MidiCntrState::ProgramLoad::ProgramLoad (MidiCntrState& e, Source source) noexce
         sendsOnTheirWay.fill (-1);
 }
 
-juce::uint32 MidiCntrState::beginProgramLoad() noexcept
+MidiCntrState::LoadNumber MidiCntrState::beginProgramLoad() noexcept
 {
     ++programReplacements;
     return ++programLoadsBegun;

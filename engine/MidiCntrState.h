@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <limits>
 
 /**
     The MIDI engine: ports, the messages to and from the synthesizer, the mirrors of its
@@ -100,6 +101,9 @@ public:
     */
     juce::CriticalSection& getBankLock() const noexcept   { return bankLock; }
 
+    /** Counts program loads (see ProgramLoad); 64 bits, so that no session wraps it. */
+    using LoadNumber = juce::uint64;
+
     /** Called each time the engine puts a whole program into the edit buffer (a program
         selected, received from the synthesizer or stored there, the current preset loaded),
         under the bank lock, once the program is in place: the processor drops there the
@@ -109,9 +113,9 @@ public:
         (message or MIDI input thread) and must neither allocate nor wait. Null for none.
         Any thread; takes the bank lock.
     */
-    void setEditBufferReplacedCallback (std::function<void (juce::uint32 firstEditKept)> callback);
+    void setEditBufferReplacedCallback (std::function<void (LoadNumber firstEditKept)> callback);
 
-    static constexpr juce::uint32 noEditKept = 0xffffffff;
+    static constexpr LoadNumber noEditKept = std::numeric_limits<LoadNumber>::max();
 
     /** A whole program on its way into the edit buffer. It begins where the synthesizer and
         the engine part: just before the engine sends the synthesizer a program, or as soon
@@ -132,7 +136,7 @@ public:
         ~ProgramLoad()   { ++engine.programLoadsEnded; }
 
         MidiCntrState& engine;
-        const juce::uint32 number;
+        const LoadNumber number;
 
         /** The value still on its way of each NRPN number, -1 for none. */
         MIDI_PORTS_Control::NrpnValues sendsOnTheirWay;
@@ -141,7 +145,16 @@ public:
     };
 
     /** How many program loads have begun. Any thread. */
-    juce::uint32 getProgramLoadsBegun() const noexcept   { return programLoadsBegun.load(); }
+    LoadNumber getProgramLoadsBegun() const noexcept   { return programLoadsBegun.load(); }
+
+    /** Counts this many program loads as begun and ended, as a long session would have.
+        For tests; call it while no load is under way.
+    */
+    void skipProgramLoadsForTests (LoadNumber numLoads) noexcept
+    {
+        programLoadsEnded += numLoads;
+        programLoadsBegun += numLoads;
+    }
 
     /** Whether a program load has begun and not ended. Any thread. */
     bool isProgramLoadUnderWay() const noexcept          { return programLoadsBegun.load() != programLoadsEnded.load(); }
@@ -557,15 +570,16 @@ private:
     mutable juce::CriticalSection bankLock;
     juce::OwnedArray<Bank_Program> banks;
     std::unique_ptr<Bank_Program> presetBank;
-    std::function<void (juce::uint32)> editBufferReplaced;   // under bankLock
-    std::atomic<juce::uint32> programLoadsBegun { 0 }, programLoadsEnded { 0 };
+    std::function<void (LoadNumber)> editBufferReplaced;   // under bankLock
+    std::atomic<LoadNumber> programLoadsBegun { 0 }, programLoadsEnded { 0 };
+    static_assert (std::atomic<LoadNumber>::is_always_lock_free);
     std::atomic<juce::uint32> programReplacements { 0 };
 
     /** Counts a load as a replacement first: a thread that sees the load begun sees it counted. */
-    juce::uint32 beginProgramLoad() noexcept;
+    LoadNumber beginProgramLoad() noexcept;
 
     /** Tells the processor that a whole program replaced the edit buffer. Under bankLock. */
-    void editBufferReplacedLocked (juce::uint32 firstEditKept);
+    void editBufferReplacedLocked (LoadNumber firstEditKept);
 
     /** The same for a load's program, once the edits still on their way to the synthesizer
         have landed on it. Under bankLock.

@@ -2,6 +2,8 @@
 
 #include "engine/MidiCntrState.h"
 
+static_assert (std::is_same_v<EditBufferEdits::LoadNumber, MidiCntrState::LoadNumber>);
+
 namespace
 {
 bool isOnMessageThread()
@@ -98,7 +100,7 @@ void EditBufferEdits::discardWaiting() noexcept
     waiting = false;
 }
 
-void EditBufferEdits::programLoaded (juce::uint32 firstEditKept) noexcept
+void EditBufferEdits::programLoaded (LoadNumber firstEditKept) noexcept
 {
     if (waiting.load())
         applyToBuffer (takeWaiting (noneLeft), firstEditKept);
@@ -106,7 +108,7 @@ void EditBufferEdits::programLoaded (juce::uint32 firstEditKept) noexcept
     refreshCopy();
 }
 
-void EditBufferEdits::wait (juce::uint32 edit, juce::uint32 madeAt) noexcept
+void EditBufferEdits::wait (juce::uint32 edit, LoadNumber madeAt) noexcept
 {
     const juce::SpinLock::ScopedLockType sl (waitingLock);
 
@@ -127,7 +129,7 @@ void EditBufferEdits::wait (juce::uint32 edit, juce::uint32 madeAt) noexcept
     waiting = true;
 }
 
-EditBufferEdits::Waiting EditBufferEdits::takeWaiting (juce::uint32 madeBefore) noexcept
+EditBufferEdits::Waiting EditBufferEdits::takeWaiting (LoadNumber madeBefore) noexcept
 {
     const juce::SpinLock::ScopedLockType sl (waitingLock);
     auto taken = waitingEdits;
@@ -172,7 +174,7 @@ bool EditBufferEdits::applyWaitingLocked() noexcept
     return true;
 }
 
-void EditBufferEdits::applyToBuffer (const Waiting& taken, juce::uint32 firstKept) noexcept
+void EditBufferEdits::applyToBuffer (const Waiting& taken, LoadNumber firstKept) noexcept
 {
     if (taken.load != 0 && taken.loadMadeAt >= firstKept)
         applyToBuffer (taken.load);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 
 class MidiCntrState;
 
@@ -30,6 +31,9 @@ class MidiCntrState;
 class EditBufferEdits final
 {
 public:
+    /** The engine's count of program loads (MidiCntrState::LoadNumber). */
+    using LoadNumber = juce::uint64;
+
     /** An edit as one word: a byte, or a whole program taken from a synthesizer bank mirror
         or from a preset slot.
     */
@@ -78,7 +82,7 @@ public:
         before engine load number firstEditKept began are dropped, those made since are
         applied on top of the program, and the copy follows. Under the bank lock; any thread.
     */
-    void programLoaded (juce::uint32 firstEditKept) noexcept;
+    void programLoaded (LoadNumber firstEditKept) noexcept;
 
     /** The copy := the edit buffer, with the waiting byte edits on top. Under the bank lock. */
     void refreshCopy() noexcept;
@@ -110,23 +114,24 @@ private:
             bytesMadeAt.fill (0);
         }
 
-        juce::uint32 load = 0, loadMadeAt = 0;
+        juce::uint32 load = 0;
+        LoadNumber loadMadeAt = 0;
         std::array<juce::int16, numBytes> bytes;
-        std::array<juce::uint32, numBytes> bytesMadeAt;
+        std::array<LoadNumber, numBytes> bytesMadeAt;
     };
 
-    void wait (juce::uint32 edit, juce::uint32 madeAt) noexcept;
+    void wait (juce::uint32 edit, LoadNumber madeAt) noexcept;
 
     /** Takes the waiting edits made before load number madeBefore began; the others wait on. */
-    Waiting takeWaiting (juce::uint32 madeBefore) noexcept;
-    static constexpr juce::uint32 noneLeft = 0xffffffff;
+    Waiting takeWaiting (LoadNumber madeBefore) noexcept;
+    static constexpr LoadNumber noneLeft = std::numeric_limits<LoadNumber>::max();
 
     /** Under the bank lock. */
     bool applyWaitingLocked() noexcept;   // whether anything waited
     void applyToBuffer (juce::uint32 edit) noexcept;
 
     /** The taken edits made since load number firstKept began, in order. */
-    void applyToBuffer (const Waiting& taken, juce::uint32 firstKept) noexcept;
+    void applyToBuffer (const Waiting& taken, LoadNumber firstKept) noexcept;
     int readBufferLocked (int index) const noexcept;
 
     MidiCntrState& engine;

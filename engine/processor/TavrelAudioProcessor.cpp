@@ -141,7 +141,7 @@ TavrelAudioProcessor::TavrelAudioProcessor (bool isControllerBuild, MidiCntrStat
     // edits still waiting for the bank lock that the synthesizer had before it, as the
     // processor's own loads do. Their events, still queued, would show them again: the
     // editor reloads the program after them.
-    engine.setEditBufferReplacedCallback ([this] (juce::uint32 firstEditKept)
+    engine.setEditBufferReplacedCallback ([this] (MidiCntrState::LoadNumber firstEditKept)
     {
         hostReporter.programLoaded();
         editBufferEdits.programLoaded (firstEditKept);

@@ -596,54 +596,59 @@ TEST_F (AudioThreadTest, AProgramLoadedThroughTheEngineSupersedesTheEditsWaiting
         return shown;
     };
 
-    for (const auto& road : roads)
+    // A session that has loaded programs for a long time too: 2^32 loads in all.
+    for (const auto loadsBefore : { MidiCntrState::LoadNumber (0), (MidiCntrState::LoadNumber (1) << 32) - 2 })
     {
-        SCOPED_TRACE (road.name);
-        synth.reset();
-        createProcessor (false);
-        synth = std::make_unique<SimulatedSynth> (*driver);
-        const auto& table = engine().paramInfo;
-        synth->setNrpnTargets (nrpnTargets (table));
-        ASSERT_TRUE (nrpnReachesItsByte (table, byte));
-        const auto divisor = HostParameters::getDivisor (table, byte);
-
-        auto bytes = engine().getProgramCopy (bank, slot);
-        bytes.set (byte, (juce::uint8) programValue);
-        engine().storeProgram (true, bank, slot, bytes.getRawDataPointer(), bytes.size());
-        std::copy (bytes.begin(), bytes.end(), program.begin());
-        synth->setProgram (bank, slot, program);
-
-        auto automateWhileTheLockIsTaken = [&] (int value)
+        for (const auto& road : roads)
         {
-            BankLockHolder holder (engine());
-            std::thread audioThread ([&] { hostSets (byte, HostParameters::toNormalised (value, divisor)); });
-            audioThread.join();
-        };
+            SCOPED_TRACE (road.name + juce::String (", loads before: ") + juce::String (loadsBefore));
+            synth.reset();
+            createProcessor (false);
+            engine().skipProgramLoadsForTests (loadsBefore);
+            synth = std::make_unique<SimulatedSynth> (*driver);
+            const auto& table = engine().paramInfo;
+            synth->setNrpnTargets (nrpnTargets (table));
+            ASSERT_TRUE (nrpnReachesItsByte (table, byte));
+            const auto divisor = HostParameters::getDivisor (table, byte);
 
-        automateWhileTheLockIsTaken (waitingValue);
-        ASSERT_TRUE (synth->waitUntilIdle());
-        ASSERT_EQ ((int) synth->getEditBuffer()[(size_t) byte], waitingValue);
+            auto bytes = engine().getProgramCopy (bank, slot);
+            bytes.set (byte, (juce::uint8) programValue);
+            engine().storeProgram (true, bank, slot, bytes.getRawDataPointer(), bytes.size());
+            std::copy (bytes.begin(), bytes.end(), program.begin());
+            synth->setProgram (bank, slot, program);
 
-        road.load();
-        settle();
+            auto automateWhileTheLockIsTaken = [&] (int value)
+            {
+                BankLockHolder holder (engine());
+                std::thread audioThread ([&] { hostSets (byte, HostParameters::toNormalised (value, divisor)); });
+                audioThread.join();
+            };
 
-        EXPECT_EQ (editBufferByte (byte), programValue);
-        EXPECT_EQ (editorShows(), programValue);
-        EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (programValue, divisor));
-        EXPECT_EQ ((int) synth->getEditBuffer()[(size_t) byte], programValue);
+            automateWhileTheLockIsTaken (waitingValue);
+            ASSERT_TRUE (synth->waitUntilIdle());
+            ASSERT_EQ ((int) synth->getEditBuffer()[(size_t) byte], waitingValue);
 
-        const auto told = hostListener.getChanges();
-        const auto lastTold = std::find_if (told.rbegin(), told.rend(), [] (auto& change) { return change.first == byte; });
-        EXPECT_FLOAT_EQ (lastTold != told.rend() ? lastTold->second : -1.0f, HostParameters::toNormalised (programValue, divisor))
-            << "the last value the host was told";
+            road.load();
+            settle();
 
-        // An edit made after the load waits as well, and is kept.
-        automateWhileTheLockIsTaken (laterValue);
-        settle();
-        EXPECT_EQ (editBufferByte (byte), laterValue);
-        EXPECT_EQ (editorShows(), laterValue);
-        EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (laterValue, divisor));
-        EXPECT_EQ ((int) synth->getEditBuffer()[(size_t) byte], laterValue);
+            EXPECT_EQ (editBufferByte (byte), programValue);
+            EXPECT_EQ (editorShows(), programValue);
+            EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (programValue, divisor));
+            EXPECT_EQ ((int) synth->getEditBuffer()[(size_t) byte], programValue);
+
+            const auto told = hostListener.getChanges();
+            const auto lastTold = std::find_if (told.rbegin(), told.rend(), [] (auto& change) { return change.first == byte; });
+            EXPECT_FLOAT_EQ (lastTold != told.rend() ? lastTold->second : -1.0f, HostParameters::toNormalised (programValue, divisor))
+                << "the last value the host was told";
+
+            // An edit made after the load waits as well, and is kept.
+            automateWhileTheLockIsTaken (laterValue);
+            settle();
+            EXPECT_EQ (editBufferByte (byte), laterValue);
+            EXPECT_EQ (editorShows(), laterValue);
+            EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (laterValue, divisor));
+            EXPECT_EQ ((int) synth->getEditBuffer()[(size_t) byte], laterValue);
+        }
     }
 }
 
