@@ -118,7 +118,7 @@ private:
     std::atomic<int> numDropped { 0 }, numWaiting { 0 };
     std::atomic<juce::int64> numWakeUps { 0 };
     WakeUpSemaphore wakeUp;
-    // 64 bits: no session sends enough for it to wrap. Read on the audio thread.
+    // 64 bits, so that no session wraps it; any thread reads it without a lock.
     std::atomic<juce::uint64> lastTicketWritten { 0 };
     static_assert (std::atomic<juce::uint64>::is_always_lock_free);
 

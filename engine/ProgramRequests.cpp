@@ -14,7 +14,7 @@ void ProgramRequests::startReceive (int slot)
     const juce::ScopedLock sl (lock);
     const auto now = juce::Time::getMillisecondCounter();
 
-    // The receive running until now is cancelled here: its answers are still owed.
+    // The receive running until now is cancelled here: its requests' reply window starts now.
     startWindowsOfRunningLocked (now);
 
     if (++receivesStarted == noReceive)
