@@ -390,6 +390,31 @@ void MIDI_PORTS_Control::sendSysex (const void* data, int size)
     sendMessageNow (juce::MidiMessage (data, size));
 }
 
+MIDI_PORTS_Control::WirePlace MIDI_PORTS_Control::sendRequest (const void* data, int size)
+{
+    const juce::ScopedLock sl (sendLock);
+    const auto dueMs = (double) juce::Time::getMillisecondCounter();
+
+    // The output writes in due order, equal times in the order queued, and followed sends
+    // fall due in ticket order: the last one written already or due no later than the
+    // request goes before it, and every later ticket after it.
+    auto place = juce::jmax (firstLiveTicket - 1, outputThread.getLastTicketWritten());
+
+    for (const auto& send : followedSends)
+        if (isLive (send) && send.dueMs <= dueMs)
+            place = juce::jmax (place, send.ticket);
+
+    if (activeOutput != nullptr && data != nullptr && size > 0)
+    {
+        scratch.clear();
+        scratch.addEvent (juce::MidiMessage (data, size), 0);
+        sendBlock (scratch, dueMs, 1000.0);
+        scratch.clear();
+    }
+
+    return place;
+}
+
 //==============================================================================
 void MIDI_PORTS_Control::sendNrpnCached (int channel, int nrpn, int value, int delayMs, double samplesPerSecond)
 {
@@ -462,7 +487,7 @@ void MIDI_PORTS_Control::sendNrpnCached (int channel, int nrpn, int value, int d
     if (updatesCache && activeOutput->isTimedByPortManager() && nrpn < numFollowedNrpns)
     {
         ticket = nextTicket++;
-        followedSends[(size_t) nrpn] = { ticket, (juce::int16) value };
+        followedSends[(size_t) nrpn] = { ticket, (juce::int16) value, startTimeMs };
     }
 
     sendBlockLocked (scratch, startTimeMs, rate, ticket);
@@ -487,7 +512,22 @@ void MIDI_PORTS_Control::getNrpnsOnTheirWay (NrpnValues& values) const noexcept
         const auto& send = followedSends[number];
 
         // The output writes the followed sends in ticket order.
-        if (send.ticket >= firstLiveTicket && send.ticket > lastWritten)
+        if (isLive (send) && send.ticket > lastWritten)
+            values[number] = send.value;
+    }
+}
+
+void MIDI_PORTS_Control::getNrpnsSentAfter (WirePlace place, NrpnValues& values) const noexcept
+{
+    values.fill (-1);
+
+    const juce::ScopedLock sl (sendLock);
+
+    for (size_t number = 0; number < followedSends.size(); ++number)
+    {
+        const auto& send = followedSends[number];
+
+        if (isLive (send) && send.ticket > place)
             values[number] = send.value;
     }
 }

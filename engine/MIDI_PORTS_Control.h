@@ -112,6 +112,16 @@ public:
     /** One system-exclusive message holding the whole message from F0 to F7. */
     void sendSysex (const void* data, int size);
 
+    /** A request's place on the wire among the followed NRPN sends (see getNrpnsSentAfter). */
+    using WirePlace = juce::uint64;
+
+    /** Sends a request to the synthesizer (one system-exclusive message from F0 to F7, due
+        now) and returns its place on the wire: the followed sends made before it that the
+        output writes before it (written already, or due no later) stand at or before the
+        place, every other one after it. Any thread; allocates nothing itself.
+    */
+    WirePlace sendRequest (const void* data, int size);
+
     /** Sends a program parameter as NRPN on the channel, leaving out what the synthesizer
         already has: a new number sends 99, 98, 6, 38; the same number with a new high part
         6 and 38; only a new low part 38; an unchanged value nothing. delayMs > 0 makes the
@@ -147,6 +157,14 @@ public:
         allocates nothing.
     */
     void getNrpnsOnTheirWay (NrpnValues& values) const noexcept;
+
+    /** For each NRPN number below numFollowedNrpns, the value of its last cached send when
+        that send reaches the synthesizer after the request at place (see sendRequest),
+        written by now or not; -1 otherwise. What the synthesizer answers to the request is
+        what it had before those sends, and its sound ends with them on top. Any thread;
+        allocates nothing.
+    */
+    void getNrpnsSentAfter (WirePlace place, NrpnValues& values) const noexcept;
 
     NrpnCacheState getNrpnCacheState() const noexcept;
 
@@ -197,14 +215,19 @@ private:
     double lastProgramDueMs = 0.0;   // when the last block that gave another program falls due
 
     // Cached sends followed to the device: each takes the next ticket, in due order, so the
-    // output thread writes them in ticket order. Per number, the last one and its value;
-    // tickets before firstLiveTicket went to an output that has gone. 64 bits, compared as
-    // they are: a million sends a second would take half a million years to wrap them.
+    // output thread writes them in ticket order. Per number, the last one, its value and
+    // when it falls due; tickets before firstLiveTicket went to an output that has gone.
+    // 64 bits, compared as they are: a million sends a second would take half a million
+    // years to wrap them.
     struct FollowedSend
     {
         juce::uint64 ticket = 0;
         juce::int16 value = -1;
+        double dueMs = 0.0;
     };
+
+    /** Whether the send went to the output open now. Under sendLock. */
+    bool isLive (const FollowedSend& send) const noexcept   { return send.ticket >= firstLiveTicket; }
 
     std::array<FollowedSend, (size_t) numFollowedNrpns> followedSends {};
     juce::uint64 nextTicket = 1, firstLiveTicket = 1;

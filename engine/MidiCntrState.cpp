@@ -40,7 +40,7 @@ MidiCntrState::MidiCntrState (Options options)
                                                 : std::make_shared<JucePortDriver>()),
       openFileForReading (std::move (options.openFileForReading)),
       programRequests (bankReceiving, options.bankReplyWindowMs,
-                       [this] (int slot) { sendProgramRequest (slot / ProgramRecord::numSlots, slot % ProgramRecord::numSlots); })
+                       [this] (int slot) { return sendRequest (slot); })
 {
     initialise();
 }
@@ -229,9 +229,9 @@ void MidiCntrState::editBufferReplacedLocked (const ProgramLoad& load)
     if (presetBank != nullptr)
     {
         // The program bytes the synthesizer's own NRPN map gives these numbers.
-        for (int number = 0; number < (int) load.sendsOnTheirWay.size(); ++number)
+        for (int number = 0; number < (int) load.sendsAfter.size(); ++number)
         {
-            const auto value = load.sendsOnTheirWay[(size_t) number];
+            const auto value = load.sendsAfter[(size_t) number];
 
             if (value >= 0 && number < ParamInfoTable::numEntries)
                 presetBank->setEditBufferByte (paramInfo.getProgramByteForNrpn (number), (juce::uint8) value);
@@ -241,14 +241,19 @@ void MidiCntrState::editBufferReplacedLocked (const ProgramLoad& load)
     editBufferReplacedLocked (load.number);
 }
 
-MidiCntrState::ProgramLoad::ProgramLoad (MidiCntrState& e, Source source) noexcept
+MidiCntrState::ProgramLoad::ProgramLoad (MidiCntrState& e, Source source, MIDI_PORTS_Control::WirePlace requestPlace) noexcept
     : engine (e), number (e.beginProgramLoad())
 {
+    sendsAfter.fill (-1);
+
     // Read once the load has begun: an edit sent after this is kept as made during the load.
-    if (source == Source::synthesizer && engine.midiPorts != nullptr)
-        engine.midiPorts->getNrpnsOnTheirWay (sendsOnTheirWay);
-    else
-        sendsOnTheirWay.fill (-1);
+    if (engine.midiPorts == nullptr)
+        return;
+
+    if (source == Source::synthesizer)
+        engine.midiPorts->getNrpnsOnTheirWay (sendsAfter);
+    else if (source == Source::answer)
+        engine.midiPorts->getNrpnsSentAfter (requestPlace, sendsAfter);
 }
 
 MidiCntrState::LoadNumber MidiCntrState::beginProgramLoad() noexcept
@@ -464,24 +469,27 @@ void MidiCntrState::requestGlobalDump()
 
 void MidiCntrState::requestProgramDump (int type, int bank, int program)
 {
-    if (type == 5)
-    {
-        // A request that goes nowhere is never answered: nothing waits for it.
-        if (midiPorts->isOutputOpen())
-            programRequests.add (bank * ProgramRecord::numSlots + program);
-    }
-    else if (type == 6)
-    {
-        const juce::uint8 request[] = { 0xf0, 0x01, 0x25, 0x06, 0xf7 };
-        midiPorts->sendSysex (request, (int) sizeof (request));
-    }
+    // A request that goes nowhere is never answered: nothing waits for it.
+    if ((type != 5 && type != 6) || ! midiPorts->isOutputOpen())
+        return;
+
+    programRequests.add (type == 5 ? bank * ProgramRecord::numSlots + program : ProgramRequests::editBufferSlot);
 }
 
-void MidiCntrState::sendProgramRequest (int bank, int program)
+MIDI_PORTS_Control::WirePlace MidiCntrState::sendRequest (int slot)
 {
+    // Its place on the wire tells which edits reach the synthesizer after it: those land on
+    // the answer when it becomes the current sound.
+    if (slot == ProgramRequests::editBufferSlot)
+    {
+        const juce::uint8 request[] = { 0xf0, 0x01, 0x25, 0x06, 0xf7 };
+        return midiPorts->sendRequest (request, (int) sizeof (request));
+    }
+
+    const auto bank = slot / ProgramRecord::numSlots, program = slot % ProgramRecord::numSlots;
     const juce::uint8 request[] = { 0xf0, 0x01, 0x25, 0x05,
                                     (juce::uint8) (bank & 0x7f), (juce::uint8) (program & 0x7f), 0xf7 };
-    midiPorts->sendSysex (request, (int) sizeof (request));
+    return midiPorts->sendRequest (request, (int) sizeof (request));
 }
 
 bool MidiCntrState::startBankReceive (int bank)

@@ -123,23 +123,27 @@ public:
         synthesizer before it is replaced by the program there; one sent after it lands on
         the program. Its number is the count of loads begun, itself included.
 
-        A program from the synthesizer also notes the program bytes whose cached NRPN sends
-        were not yet written to it when the program arrived: they reach the synthesizer
-        after the program, the MIDI delay included, and land on it in the edit buffer too.
+        A program from the synthesizer also notes the cached NRPN sends that reach the
+        synthesizer after it and land on it in the edit buffer too. For a program it sent
+        unasked, those not yet written to it when the program arrived (the MIDI delay
+        included). For its answer to a request (Source::answer, with the request's place on
+        the wire), every send that reached it after the request, written by now or not: the
+        synthesizer answers with what it had when the request arrived.
     */
     class ProgramLoad final
     {
     public:
-        enum class Source { engine, synthesizer };
+        enum class Source { engine, synthesizer, answer };
 
-        explicit ProgramLoad (MidiCntrState& e, Source source = Source::engine) noexcept;
+        explicit ProgramLoad (MidiCntrState& e, Source source = Source::engine,
+                              MIDI_PORTS_Control::WirePlace requestPlace = 0) noexcept;
         ~ProgramLoad()   { ++engine.programLoadsEnded; }
 
         MidiCntrState& engine;
         const LoadNumber number;
 
-        /** The value still on its way of each NRPN number, -1 for none. */
-        MIDI_PORTS_Control::NrpnValues sendsOnTheirWay;
+        /** The value of each NRPN number that reaches the synthesizer after the program, -1 for none. */
+        MIDI_PORTS_Control::NrpnValues sendsAfter;
 
         JUCE_DECLARE_NON_COPYABLE (ProgramLoad)
     };
@@ -259,7 +263,12 @@ public:
     */
     void resetNrpnReceiver() noexcept   { nrpnReceiverResetPending = true; }
 
-    /** Type 5: F0 01 25 05 bank program F7; type 6: F0 01 25 06 F7; other types nothing. */
+    /** Type 5: F0 01 25 05 bank program F7; type 6: F0 01 25 06 F7; other types nothing.
+        The request is known, with its place on the wire, until answered (ProgramRequests):
+        when its answer becomes the edit buffer, every cached NRPN send that reached the
+        synthesizer after the request lands on it, as on the synthesizer's own sound. An
+        answer stored only in a bank slot stays as the synthesizer sent it. Message thread.
+    */
     void requestProgramDump (int type, int bank, int program);
 
     /** Starts a bank receive: sets bankReceiving and requests program 0 of bank (0..2).
@@ -539,7 +548,10 @@ private:
     */
     void forgetSentValues();
 
-    void sendProgramRequest (int bank, int program);
+    /** Sends the request for a slot (bank * 128 + program, or the edit buffer's) and
+        returns its place on the wire. Under the program requests' lock.
+    */
+    MIDI_PORTS_Control::WirePlace sendRequest (int slot);
 
     void collectSysex (const juce::MidiMessage& message);
     void handleGlobalDump (const juce::uint8* data, int length);

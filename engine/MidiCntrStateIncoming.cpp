@@ -356,9 +356,20 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
 
     juce::Array<juce::uint8> recordBytes (record.data(), (int) record.size());
 
+    // The answer to a request of the user's own carries the edits sent after the request;
+    // one that nobody asked for, those still on their way.
+    auto loadFrom = [] (ProgramRequests::Answer answer)
+    {
+        return answer == ProgramRequests::Answer::ownRequest ? ProgramLoad::Source::answer
+                                                             : ProgramLoad::Source::synthesizer;
+    };
+
+    MIDI_PORTS_Control::WirePlace requestPlace = 0;
+
     if (! isProgramDump)
     {
-        const ProgramLoad load (*this, ProgramLoad::Source::synthesizer);
+        const auto answer = programRequests.takeAnswer (ProgramRequests::editBufferSlot, -1, &requestPlace);
+        const ProgramLoad load (*this, loadFrom (answer), requestPlace);
         forgetSentValues();
 
         {
@@ -398,7 +409,8 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
     }
 
     const auto answer = programRequests.takeAnswer (bank * ProgramRecord::numSlots + program,
-                                                    nextBank >= 0 ? nextBank * ProgramRecord::numSlots + nextProgram : -1);
+                                                    nextBank >= 0 ? nextBank * ProgramRecord::numSlots + nextProgram : -1,
+                                                    &requestPlace);
 
     if (answer == ProgramRequests::Answer::runningReceive)
     {
@@ -428,7 +440,7 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
         return;
     }
 
-    const ProgramLoad load (*this, ProgramLoad::Source::synthesizer);
+    const ProgramLoad load (*this, loadFrom (answer), requestPlace);
     synthBank = bank;
     synthProgram = program;
     forgetSentValues();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 ProgramRequests::ProgramRequests (std::atomic<bool>& receivingFlag, juce::uint32 windowMs,
-                                  std::function<void (int)> send)
+                                  std::function<juce::uint64 (int)> send)
     : receiving (receivingFlag), replyWindowMs (windowMs), sendRequest (std::move (send))
 {
     entries.reserve (16);
@@ -40,7 +40,7 @@ void ProgramRequests::add (int slot)
     sendLocked (slot, noReceive);
 }
 
-ProgramRequests::Answer ProgramRequests::takeAnswer (int slot, int nextSlot)
+ProgramRequests::Answer ProgramRequests::takeAnswer (int slot, int nextSlot, juce::uint64* requestPlace)
 {
     const juce::ScopedLock sl (lock);
     forgetExpiredLocked (juce::Time::getMillisecondCounter());
@@ -58,13 +58,21 @@ ProgramRequests::Answer ProgramRequests::takeAnswer (int slot, int nextSlot)
         return e.slot == slot && (e.receive == noReceive || isRunningLocked (e));
     });
 
+    // The place goes with the request that asked: edits sent before the user asked stay
+    // replaced by the answer.
     if (waiting != entries.end())
+    {
         std::swap (answered->receive, waiting->receive);
+        std::swap (answered->place, waiting->place);
+    }
 
     const auto answer = isRunningLocked (*answered) ? Answer::runningReceive
-                      : answered->receive == noReceive ? Answer::none
+                      : answered->receive == noReceive ? Answer::ownRequest
                                                        : Answer::cancelledReceive;
     const auto receive = answered->receive;
+
+    if (answer == Answer::ownRequest && requestPlace != nullptr)
+        *requestPlace = answered->place;
 
     // Answered in order: every request sent before it is passed over.
     first = (size_t) std::distance (entries.begin(), answered) + 1;
@@ -104,11 +112,12 @@ void ProgramRequests::sendLocked (int slot, juce::uint32 receive)
         first = 0;
     }
 
-    entries.push_back ({ now, receive, slot });
+    entries.push_back ({ now, receive, slot, 0 });
 
-    // Still under the lock: no other request can go out between the record and the send.
+    // Still under the lock: no other request can go out between the record and the send,
+    // and the answer finds the request with its place.
     if (sendRequest != nullptr)
-        sendRequest (slot);
+        entries.back().place = sendRequest (slot);
 }
 
 void ProgramRequests::startWindowsOfRunningLocked (juce::uint32 now)

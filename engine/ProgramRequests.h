@@ -8,7 +8,9 @@
 
 /**
     The program requests sent to the synthesizer and not yet answered, in the order sent,
-    each with the bank receive that asked for it (or none: a request of the user's own).
+    each with the bank receive that asked for it (or none: a request of the user's own),
+    and with its place on the wire among the NRPN sends (MIDI_PORTS_Control::sendRequest).
+    The user's own requests may ask for the synthesizer's edit buffer too.
 
     Each request is recorded and handed to the output in one step under the object's lock,
     so the order kept is the order on the wire, whichever thread asks and however long it
@@ -36,11 +38,15 @@ class ProgramRequests final
 public:
     /** receiving is the engine's flag of a bank receive under way: while it is set the
         last receive started is the running one; cleared, that receive is cancelled.
-        sendRequest sends the request for a slot (bank * 128 + program); it is called under
-        the object's lock, so it must not wait for anything held long, nor allocate.
+        sendRequest sends the request for a slot (bank * 128 + program, or editBufferSlot)
+        and returns its place on the wire; it is called under the object's lock, so it must
+        not wait for anything held long, nor allocate.
     */
     ProgramRequests (std::atomic<bool>& receiving, juce::uint32 replyWindowMs,
-                     std::function<void (int slot)> sendRequest);
+                     std::function<juce::uint64 (int slot)> sendRequest);
+
+    /** The slot of a request for the synthesizer's edit buffer. */
+    static constexpr int editBufferSlot = -2;
 
     /** Starts a receive, sets the receiving flag and sends its first request, for slot
         (-1 when nothing can be sent). Every earlier receive counts as cancelled from now.
@@ -53,21 +59,24 @@ public:
     */
     void cancelReceive();
 
-    /** Sends a request of the user's own for slot. */
+    /** Sends a request of the user's own for slot (or editBufferSlot). */
     void add (int slot);
 
     enum class Answer
     {
         runningReceive,     // store it as received; the next request has been sent
         cancelledReceive,   // nobody asks for it any more
-        none                // no receive asked for it
+        ownRequest,         // the answer to a request of the user's own
+        none                // nobody asked for it
     };
 
-    /** Takes a program dump for slot as the answer it is and ends the requests sent before
-        that one. When the running receive gets it and nextSlot is 0 or more, the request
-        for nextSlot is sent as the receive's. MIDI input thread.
+    /** Takes a program dump for slot (or the edit buffer for editBufferSlot) as the answer
+        it is and ends the requests sent before that one. When the running receive gets it
+        and nextSlot is 0 or more, the request for nextSlot is sent as the receive's. For
+        ownRequest, requestPlace (when given) takes the place on the wire of the request
+        answered. MIDI input thread.
     */
-    Answer takeAnswer (int slot, int nextSlot);
+    Answer takeAnswer (int slot, int nextSlot, juce::uint64* requestPlace = nullptr);
 
     /** The requests still open, for tests. */
     int getNumOpen() const;
@@ -78,6 +87,7 @@ private:
         juce::uint32 windowStartMs;   // when it was sent, or when its receive stopped running
         juce::uint32 receive;         // 0: none
         int slot;
+        juce::uint64 place;           // on the wire
     };
 
     static constexpr juce::uint32 noReceive = 0;
@@ -89,7 +99,7 @@ private:
 
     std::atomic<bool>& receiving;
     const juce::uint32 replyWindowMs;
-    const std::function<void (int)> sendRequest;
+    const std::function<juce::uint64 (int)> sendRequest;
 
     mutable juce::CriticalSection lock;
     std::vector<Entry> entries;   // oldest first, from index first on

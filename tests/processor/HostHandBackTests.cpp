@@ -58,6 +58,18 @@ enum class Road
     synthesizerProgramChangeAfterTheNrpnLeft,
     synthesizerProgramDumpWhileTheNrpnWaits,
     synthesizerEditBufferDumpWhileTheNrpnWaits,
+
+    // The synthesizer answers a request with what it had when the request reached it, the
+    // answer a cable's time later. Host automation's NRPN leaves while the edit buffer's
+    // answer travels; it left before the request, and the synthesizer's sound changed
+    // since; the MIDI delay holds an edit made before the request until after it; the
+    // NRPN leaves while a program the user asked for travels; or while a bank receive's
+    // program travels, which lands in its slot only.
+    editWhileTheEditBufferTravels,
+    editBeforeTheEditBufferRequest,
+    editDelayedPastTheEditBufferRequest,
+    editWhileARequestedProgramTravels,
+    editWhileABankReceivesProgramTravels,
 };
 
 struct RoadCase
@@ -65,6 +77,7 @@ struct RoadCase
     const char* name;
     Road road;
     int runLength = 0;              // synthesizer edits before the restore or load
+    int msIntoTheAnswer = 0;        // when the edit is made after the request
 };
 
 enum class Build { instrument, controller };
@@ -252,6 +265,33 @@ protected:
         ASSERT_EQ (messagesWaitingInTheOutput(), 0);
         ASSERT_TRUE (synth->waitUntilIdle());
     }
+
+    /** Host automation on the audio thread. */
+    void automate (int value)
+    {
+        std::thread audioThread ([&] { host.edit (*processor, byte, normalised (byte, value)); });
+        audioThread.join();
+    }
+
+    /** The synthesizer's sound holds value for the byte; nothing tells the plug-in. */
+    void synthesizersSoundHolds (int value)
+    {
+        auto record = synth->getEditBuffer();
+        record[(size_t) byte] = (juce::uint8) value;
+        synth->setEditBuffer (record);
+    }
+
+    /** The synthesizer's own record of a bank slot, holding value for the byte. */
+    SimulatedSynth::Record synthesizerStores (int bank, int slot, int value)
+    {
+        auto record = synth->getProgram (bank, slot);
+        record[(size_t) byte] = (juce::uint8) value;
+        synth->setProgram (bank, slot, record);
+        return record;
+    }
+
+    /** The synthesizer's answer takes a 298-byte message's time on a cable: 3,125 bytes a second. */
+    static constexpr int answerTravelMs = 96;
 
     /** The synthesizer's front panel sends each value for the byte, reported to the host. */
     void synthesizerEdits (std::initializer_list<int> values)
@@ -655,6 +695,108 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
             expectOneValue (byte, left ? programValue : hostValue);
             break;
         }
+
+        case Road::editWhileTheEditBufferTravels:
+        case Road::editBeforeTheEditBufferRequest:
+        case Road::editDelayedPastTheEditBufferRequest:
+        case Road::editWhileARequestedProgramTravels:
+        case Road::editWhileABankReceivesProgramTravels:
+        {
+            constexpr int bank = 1, slot = 6, answerValue = 70, editValue = 111;
+            const auto delayed = road().road == Road::editDelayedPastTheEditBufferRequest;
+
+            if (delayed && std::get<Build> (GetParam()) == Build::controller)
+                GTEST_SKIP() << "the controller build sends without a MIDI delay";
+
+            useTheProductsOutputThread();
+            engine().delayMode = 400;
+            engine().delayList[6] = delayed ? 300 : 0;
+            ASSERT_EQ (processor->getMidiDelayMs(), delayed ? 300 : 0);
+
+            synthesizersSoundHolds (answerValue);
+            const auto stored = synthesizerStores (bank, slot, answerValue);
+            const auto receivedSlot = synthesizerStores (bank, 0, answerValue);
+
+            if (road().road == Road::editBeforeTheEditBufferRequest)
+            {
+                automate (editValue);
+                untilTheOutputIsWritten();
+                synthesizersSoundHolds (answerValue);
+            }
+
+            if (delayed)
+            {
+                automate (editValue);
+                juce::Thread::sleep (30);
+                ASSERT_GT (messagesWaitingInTheOutput(), 0) << "the NRPN left before the request";
+            }
+
+            const auto loadsBefore = engine().getProgramLoadsBegun();
+            const auto bankReceive = road().road == Road::editWhileABankReceivesProgramTravels;
+            synth->setReplyDelayMs (answerTravelMs);
+            const auto requestedMs = juce::Time::getMillisecondCounterHiRes();
+
+            if (road().road == Road::editWhileARequestedProgramTravels)
+            {
+                engine().requestProgramDump (5, bank, slot);
+            }
+            else if (bankReceive)
+            {
+                ASSERT_TRUE (engine().startBankReceive (bank));
+            }
+            else
+            {
+                engine().requestProgramDump (6, 0, 0);
+            }
+
+            if (road().msIntoTheAnswer > 0)
+            {
+                juce::Thread::sleep (juce::jmax (0, (int) (requestedMs + road().msIntoTheAnswer - juce::Time::getMillisecondCounterHiRes())));
+                automate (editValue);
+            }
+
+            if (bankReceive)
+            {
+                // The first program stored, the receive is cancelled.
+                const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+                auto isReceived = [&]
+                {
+                    const auto copy = engine().getProgramCopy (bank, 0);
+                    return std::equal (copy.begin(), copy.end(), receivedSlot.begin());
+                };
+
+                while (! isReceived() && juce::Time::getMillisecondCounter() < deadline)
+                    juce::Thread::sleep (1);
+
+                engine().cancelBankReceive();
+            }
+
+            ASSERT_TRUE (synth->waitUntilIdle());
+            untilTheOutputIsWritten();
+
+            if (bankReceive)
+            {
+                const auto received = engine().getProgramCopy (bank, 0);
+                ASSERT_EQ (received.size(), (int) receivedSlot.size());
+                EXPECT_TRUE (std::equal (received.begin(), received.end(), receivedSlot.begin()))
+                    << "the bank slot as the synthesizer stored it";
+                expectOneValue (byte, editValue);
+                break;
+            }
+
+            ASSERT_GT (engine().getProgramLoadsBegun(), loadsBefore) << "no answer arrived";
+
+            if (road().road == Road::editWhileARequestedProgramTravels)
+            {
+                const auto mirror = engine().getProgramCopy (bank, slot);
+                EXPECT_TRUE (std::equal (mirror.begin(), mirror.end(), stored.begin()))
+                    << "the bank slot as the synthesizer stored it";
+            }
+
+            expectOneValue (byte, road().road == Road::editBeforeTheEditBufferRequest ? answerValue : editValue);
+            break;
+        }
     }
 }
 
@@ -701,7 +843,13 @@ INSTANTIATE_TEST_SUITE_P (
                            RoadCase { "SynthesizerProgramChangeWhileTwoNrpnsWait", Road::synthesizerProgramChangeWhileTwoNrpnsWait },
                            RoadCase { "SynthesizerProgramChangeAfterTheNrpnLeft", Road::synthesizerProgramChangeAfterTheNrpnLeft },
                            RoadCase { "SynthesizerProgramDumpWhileTheNrpnWaits", Road::synthesizerProgramDumpWhileTheNrpnWaits },
-                           RoadCase { "SynthesizerEditBufferDumpWhileTheNrpnWaits", Road::synthesizerEditBufferDumpWhileTheNrpnWaits }),
+                           RoadCase { "SynthesizerEditBufferDumpWhileTheNrpnWaits", Road::synthesizerEditBufferDumpWhileTheNrpnWaits },
+                           RoadCase { "Edit30MsIntoTheEditBuffersAnswer", Road::editWhileTheEditBufferTravels, 0, 30 },
+                           RoadCase { "Edit60MsIntoTheEditBuffersAnswer", Road::editWhileTheEditBufferTravels, 0, 60 },
+                           RoadCase { "EditBeforeTheEditBufferRequest", Road::editBeforeTheEditBufferRequest },
+                           RoadCase { "EditDelayedPastTheEditBufferRequest", Road::editDelayedPastTheEditBufferRequest },
+                           RoadCase { "Edit30MsIntoARequestedProgramsAnswer", Road::editWhileARequestedProgramTravels, 0, 30 },
+                           RoadCase { "Edit30MsIntoABankReceivesAnswer", Road::editWhileABankReceivesProgramTravels, 0, 30 }),
         ::testing::Values (QueueingHost::HandBack::latestValue, QueueingHost::HandBack::everyValueInOrder,
                            QueueingHost::HandBack::latestValueTwice, QueueingHost::HandBack::everyValueInOrderTwice),
         ::testing::Values (Build::instrument, Build::controller)),
