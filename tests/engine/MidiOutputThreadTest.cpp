@@ -339,6 +339,61 @@ TEST_F (MidiOutputThreadTest, ACachedSendIsOnItsWayUntilTheOutputHasWrittenIt)
     EXPECT_TRUE (onTheirWay().empty());
 }
 
+TEST_F (MidiOutputThreadTest, TheSendsAfterARequestAreThoseTheOutputWritesAfterIt)
+{
+    auto sentAfter = [this] (MIDI_PORTS_Control::WirePlace place)
+    {
+        MIDI_PORTS_Control::NrpnValues values;
+        ports.getNrpnsSentAfter (place, values);
+        std::map<int, int> found;
+
+        for (size_t number = 0; number < values.size(); ++number)
+            if (values[number] >= 0)
+                found[(int) number] = values[number];
+
+        return found;
+    };
+
+    const juce::uint8 request[] = { 0xf0, 0x01, 0x25, 0x06, 0xf7 };
+
+    ports.sendNrpnCached (1, 20, 1, 0, 0.0);
+    waitUntilAllWritten (ports);
+    const auto first = ports.sendRequest (request, (int) sizeof (request));
+    EXPECT_TRUE (sentAfter (first).empty()) << "written before the request";
+
+    // Sent after it, written or not: of one number the newest value.
+    ports.sendNrpnCached (1, 20, 5, 0, 0.0);
+    ports.sendNrpnCached (1, 22, 4, 0, 0.0);
+    EXPECT_EQ (sentAfter (first), (std::map<int, int> { { 20, 5 }, { 22, 4 } }));
+    waitUntilAllWritten (ports);
+    EXPECT_EQ (sentAfter (first), (std::map<int, int> { { 20, 5 }, { 22, 4 } }));
+
+    // Sent before the second request, and held by a delay until after it.
+    ports.sendNrpnCached (1, 21, 3, 300, 1000.0);
+    const auto second = ports.sendRequest (request, (int) sizeof (request));
+    EXPECT_EQ (sentAfter (second), (std::map<int, int> { { 21, 3 } }));
+    EXPECT_EQ (sentAfter (first), (std::map<int, int> { { 20, 5 }, { 21, 3 }, { 22, 4 } }));
+
+    waitUntilAllWritten (ports);
+    EXPECT_EQ (sentAfter (second), (std::map<int, int> { { 21, 3 } }));
+
+    // The wire agrees: the second request, then the delayed value.
+    const auto sent = driver->getSentMessages();
+    auto lastIndexOf = [&] (auto&& isIt)
+    {
+        for (auto i = (int) sent.size(); --i >= 0;)
+            if (isIt (sent[(size_t) i].message))
+                return i;
+
+        return -1;
+    };
+
+    const auto secondRequestAt = lastIndexOf ([] (const juce::MidiMessage& m) { return m.isSysEx(); });
+    const auto delayedValueAt = lastIndexOf ([] (const juce::MidiMessage& m)
+                                             { return m.isController() && m.getControllerNumber() == 38 && m.getControllerValue() == 3; });
+    EXPECT_LT (secondRequestAt, delayedValueAt);
+}
+
 TEST (MidiOutputThreadRingTest, AFullRingDropsAndCountsWithoutWriting)
 {
     // No device: nothing empties the ring.
