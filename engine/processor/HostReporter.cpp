@@ -32,17 +32,26 @@ void HostReporter::setShownValue (int index, int value) noexcept
         valuesShownToHost[(size_t) index] = value;
 }
 
-void HostReporter::report (int index, int value)
+HostReporter::Stamp HostReporter::valueAboutToChange (int index, int valueBefore, bool known) noexcept
+{
+    // Read first: a restore or load that begins from here on replaces the new value.
+    const Stamp stamp { restoresBegun.load(), getReplacements (index) };
+
+    if (known && juce::isPositiveAndBelow (index, numParameters))
+        settle (index, valueBefore);
+
+    return stamp;
+}
+
+void HostReporter::report (int index, int value, Stamp stamp)
 {
     const auto divisor = HostParameters::getDivisor (engine.paramInfo, index);
     const auto normalised = HostParameters::toNormalised (value, divisor);
-
-    const auto restores = restoresBegun.load();
-    const auto replaced = getReplacements (index);
     const auto shownBefore = valuesShownToHost[(size_t) index].exchange (value);
 
     // A restore under way replaces the value: the host reads the restored one.
-    if (! tellHost (reported[(size_t) index], HostParameters::fromNormalised (normalised, divisor), replaced, restores, [&]
+    if (! tellHost (&reported[(size_t) index], HostParameters::fromNormalised (normalised, divisor),
+                    stamp.replacements, stamp.restoresBegun, [&]
         {
             reportingThread = juce::Thread::getCurrentThreadId();
             indexBeingReported = index;
@@ -69,12 +78,35 @@ juce::uint32 HostReporter::getReplacements (int index) const noexcept
     return replacements[index < HostParameterIndex::numProgramBytes ? programBytesKind : controllersKind].load();
 }
 
+void HostReporter::settle (int index, int valueBefore) noexcept
+{
+    const auto slot = (size_t) (index == programIndex ? numParameters : index);
+    const auto stamp = getReplacements (index) + 1;
+
+    if (settledAt[slot].load() == stamp)
+        return;
+
+    valuesLeft[slot] = valueBefore;
+    settledAt[slot] = stamp;
+}
+
+int HostReporter::getValueLeft (int index) const noexcept
+{
+    const auto slot = (size_t) (index == programIndex ? numParameters : index);
+    return settledAt[slot].load() == getReplacements (index) + 1 ? valuesLeft[slot].load() : ReportedValues::noValue;
+}
+
 bool HostReporter::isHandBack (int index, int value, int current, bool currentKnown) noexcept
 {
     if (! juce::isPositiveAndBelow (index, numParameters))
         return false;
 
-    if (! reported[(size_t) index].isHandBack (value, current, currentKnown, getReplacements (index), blocksBegun.load()))
+    // Whatever the host sends changes the value from current, if anything.
+    if (currentKnown)
+        settle (index, current);
+
+    if (! reported[(size_t) index].isHandBack (value, current, currentKnown, getValueLeft (index),
+                                               getReplacements (index), blocksBegun.load()))
         return false;
 
     hostValueIgnored (index, value);
@@ -83,7 +115,10 @@ bool HostReporter::isHandBack (int index, int value, int current, bool currentKn
 
 bool HostReporter::isHandBackOfProgram (int program, int current) noexcept
 {
-    if (! reportedProgram.isHandBack (program, current, true, getReplacements (programIndex), blocksBegun.load()))
+    settle (programIndex, current);
+
+    if (! reportedProgram.isHandBack (program, current, true, getValueLeft (programIndex),
+                                      getReplacements (programIndex), blocksBegun.load()))
         return false;
 
     programShownToHost = program;
@@ -106,13 +141,24 @@ HostReporter::ScopedRestore::~ScopedRestore()
     --reporter.restoresRunning;
 }
 
+HostReporter::ScopedHostSetsState::ScopedHostSetsState (HostReporter& r) noexcept
+    : reporter (r)
+{
+    ++reporter.hostStatesBeingSet;
+}
+
+HostReporter::ScopedHostSetsState::~ScopedHostSetsState()
+{
+    --reporter.hostStatesBeingSet;
+}
+
 bool HostReporter::mayReport (juce::uint32 restoresBegunWhenRead) const noexcept
 {
     return restoresRunning.load() == 0 && restoresBegun.load() == restoresBegunWhenRead;
 }
 
 template <typename Notify>
-bool HostReporter::tellHost (ReportedValues& reports, int value, juce::uint32 replacementsWhenRead,
+bool HostReporter::tellHost (ReportedValues* reports, int value, juce::uint32 replacementsWhenRead,
                              juce::uint32 restoresBegunWhenRead, Notify&& notify)
 {
     if (! mayReport (restoresBegunWhenRead))
@@ -120,8 +166,10 @@ bool HostReporter::tellHost (ReportedValues& reports, int value, juce::uint32 re
 
     // Kept before the host hears of it: it may hand the value back at once, on any thread.
     // A restore or load that began after the value was read replaces it, and the hand-back
-    // changes nothing.
-    reports.told (value, replacementsWhenRead, blocksBegun.load());
+    // changes nothing. While the host sets the state, nothing reaches it.
+    if (reports != nullptr && hostStatesBeingSet.load() == 0)
+        reports->told (value, replacementsWhenRead, blocksBegun.load());
+
     notify();
     return true;
 }
@@ -249,7 +297,7 @@ void HostReporter::tellHostOfOtherChanges (const std::function<void (Values&)>& 
 
         // A restore begun since the values were read replaces them: the host is not told
         // of them, and the next drain reads them again.
-        if (! tellHost (reported[(size_t) i], HostParameters::fromNormalised (normalised, divisor),
+        if (! tellHost (&reported[(size_t) i], HostParameters::fromNormalised (normalised, divisor),
                         replaced[i < HostParameterIndex::numProgramBytes ? programBytesKind : controllersKind], restores,
                         [&] { parameter->sendValueChangedMessageToListeners (normalised); }))
         {
@@ -271,7 +319,9 @@ void HostReporter::tellHostOfOtherChanges (const std::function<void (Values&)>& 
         return;
 
     // Names and steps of the parameters never change: the host is never asked to walk them.
-    if (tellHost (reportedProgram, currentProgram, replaced[currentProgramKind], restores, [&]
+    // The host is given the program only when it changed: new names alone are no report.
+    if (tellHost (currentProgram != shownProgram ? &reportedProgram : nullptr, currentProgram,
+                  replaced[currentProgramKind], restores, [&]
         {
             processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
         }))

@@ -21,13 +21,17 @@ class MidiCntrState;
     A host may keep what it was told and hand it back as an edit later, however late, after
     a restore, a program load or an edit of its own: what each parameter and the current
     program were told is kept (ReportedValues), and a value the host sends that hands back
-    a report made before a restore or a program load replaced the value changes nothing
-    (isHandBack); the host's own edits, its own choice of program included, are taken.
-    No report is made while a restore runs, nor carries a value read before one began.
+    a report made before a restore or a program load, other than the value that restore or
+    load left, changes nothing (isHandBack); the host's own edits, its own choice of
+    program included, are taken. No report is made while a restore runs, nor carries a
+    value read before one began. What is told while the host sets the state reaches no
+    host (the framework's VST3 wrapper passes nothing on meanwhile, and the host reads
+    every value afterwards): it is no report.
 
     report, the gestures and tellHostOfOtherChanges: message thread. setShownValue,
-    isEchoOfReport, isHandBack, programLoaded, hostChoseProgram, isGestureOpen and
-    ScopedRestore: any thread; blockBegins: audio thread.
+    isEchoOfReport, isHandBack, valueAboutToChange, programLoaded, hostChoseProgram,
+    isGestureOpen, ScopedRestore and ScopedHostSetsState: any thread; blockBegins: audio
+    thread.
 */
 class HostReporter final
 {
@@ -52,8 +56,22 @@ public:
     */
     void hostValueIgnored (int index, int value) noexcept   { setShownValue (index, value); }
 
-    /** Tells the host of a parameter's new value. */
-    void report (int index, int value);
+    /** What a value about to be reported follows: the restores and loads begun before it
+        was applied.
+    */
+    struct Stamp
+    {
+        juce::uint32 restoresBegun, replacements;
+    };
+
+    /** The editor or the synthesizer is about to change a parameter from valueBefore
+        (known: false while a program load under way replaces it); read before the value is
+        applied, the stamp goes with its report.
+    */
+    Stamp valueAboutToChange (int index, int valueBefore, bool known = true) noexcept;
+
+    /** Tells the host of a parameter's new value, applied after stamp was read. */
+    void report (int index, int value, Stamp stamp);
 
     /** True while this thread reports that parameter: what the host sends for it now is
         the framework's echo.
@@ -61,7 +79,8 @@ public:
     bool isEchoOfReport (int index) const noexcept;
 
     /** True for a value the host sends that hands back a report of that parameter made
-        before a restore or program load replaced the value: the processor keeps current.
+        before a restore or program load, other than the value the newest one left: the
+        processor keeps current.
         The host is then taken to show that value, so the next drain tells it the current
         one. Anything else is the host's own edit. currentKnown: false while a program load
         under way replaces it.
@@ -105,6 +124,20 @@ public:
         JUCE_DECLARE_NON_COPYABLE (ScopedRestore)
     };
 
+    /** Marks the host's own setState call under way: what is told meanwhile reaches no host
+        (the host reads the values afterwards) and is kept as no report. Any thread.
+    */
+    class ScopedHostSetsState final
+    {
+    public:
+        explicit ScopedHostSetsState (HostReporter& r) noexcept;
+        ~ScopedHostSetsState();
+
+    private:
+        HostReporter& reporter;
+        JUCE_DECLARE_NON_COPYABLE (ScopedHostSetsState)
+    };
+
     void openGesture (int index);
 
     /** Ends the gesture gestureTimerMs after the last call for it. */
@@ -133,12 +166,25 @@ private:
     juce::uint32 getReplacements (int index) const noexcept;
     static constexpr int programIndex = -1;
 
+    /** The parameter (or programIndex) changes now from valueBefore by another road than a
+        restore or load: the first such change since the newest restore or load of it keeps
+        valueBefore as the value that restore or load left.
+    */
+    void settle (int index, int valueBefore) noexcept;
+
+    /** The value the newest restore or load of that parameter left, once something else
+        changed it since; ReportedValues::noValue while nothing did (the current value is
+        the one it left).
+    */
+    int getValueLeft (int index) const noexcept;
+
     /** Tells the host of a value through notify, unless a restore began after the value was
         read; keeps the report, with the replacements of its value begun when it was read,
-        for isHandBack. False when the host was not told.
+        in reports (none: nothing kept) for isHandBack, unless the host sets the state
+        meanwhile. False when the host was not told.
     */
     template <typename Notify>
-    bool tellHost (ReportedValues& reports, int value, juce::uint32 replacementsWhenRead,
+    bool tellHost (ReportedValues* reports, int value, juce::uint32 replacementsWhenRead,
                    juce::uint32 restoresBegunWhenRead, Notify&& notify);
 
     void endPendingGestures();
@@ -161,12 +207,18 @@ private:
 
     std::array<ReportedValues, numParameters> reported;
     ReportedValues reportedProgram;
-    std::atomic<int> restoresRunning { 0 };
+    std::atomic<int> restoresRunning { 0 }, hostStatesBeingSet { 0 };
     std::atomic<juce::uint32> restoresBegun { 0 }, blocksBegun { 0 };
 
     // The restores and loads begun that replaced each kind of value (Replaces bit n: kind n).
     enum Kind { programBytesKind, controllersKind, currentProgramKind, numKinds };
     std::array<std::atomic<juce::uint32>, numKinds> replacements {};
+
+    // Per parameter, then the current program: the value the newest restore or load of it
+    // left, kept with that restore's or load's number + 1 (0: none) once something else
+    // changed it.
+    std::array<std::atomic<juce::uint32>, numParameters + 1> settledAt {};
+    std::array<std::atomic<int>, numParameters + 1> valuesLeft {};
 
     AnyThreadTimer gestureTimer { [this] { endPendingGestures(); } };
 

@@ -53,7 +53,7 @@ void ReportedValues::told (int value, juce::uint32 replacements, juce::uint32 bl
     }
 }
 
-bool ReportedValues::isHandBack (int value, int current, bool currentKnown,
+bool ReportedValues::isHandBack (int value, int current, bool currentKnown, int left,
                                  juce::uint32 replacements, juce::uint32 blocksBegun) noexcept
 {
     const juce::SpinLock::ScopedLockType sl (lock);
@@ -81,6 +81,10 @@ bool ReportedValues::isHandBack (int value, int current, bool currentKnown,
 
     // Told since the last restore or load: its later reports follow it back.
     if (report.replacements == replacements)
+        return false;
+
+    // The newest restore or load left this value: taking it undoes nothing.
+    if (left != noValue && value == left)
         return false;
 
     // Ignored once, the host told the processor's value since: the host sends it anew.

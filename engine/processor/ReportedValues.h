@@ -6,15 +6,17 @@
 
 /**
     The values of one host parameter (or the current program) that the host was told and
-    may still hand back, in the order told.
+    may still hand back, in the order told. Only what reached the host counts: what is told
+    while the host passes nothing on (inside its own setState call) is never kept.
 
     A host keeps what it is told and hands it back later as an edit of its own: every value
     in order or only the newest, to the processor and again through its edit controller,
     sometimes after a restore or a program load. Taking such a hand-back is harmless unless
     something other than a report replaced the value since: a later report follows it back,
     so the host's edits and the processor end on the newest. A hand-back of a report made
-    before a restore or program load replaced the value would undo that restore or load:
-    that, and nothing else, is ignored.
+    before a restore or program load, of a value other than the one that restore or load
+    left, would undo it: that, and nothing else, is ignored. A restore or load that left the
+    value as it was replaced nothing of it.
 
     Nothing here looks at the clock or keeps a fixed number of reports. A report ends when
     the host can no longer hand it back:
@@ -25,6 +27,10 @@
     - a hand-back of it was ignored, the host was told the processor's value since, and the
       host sends it again: that is the host's own edit.
     One report is kept per value: the newest.
+
+    The one thing this cannot tell: a host that hands back a run of older values two or more
+    process blocks after it was given a newer one looks the same as the host's own edits
+    through those values; they are taken.
 
     told: the reporting threads (message thread), which may allocate; isHandBack: any
     thread, never allocates. A spin lock guards the list, never held while allocating or
@@ -43,10 +49,13 @@ public:
 
     /** Whether a value the host sends is a hand-back of a report that a restore or program
         load has replaced since: the processor keeps current. currentKnown false while a
-        program load under way replaces it; replacements and blocksBegun as for told.
+        program load under way replaces it; left: the value the newest restore or load of it
+        left (noValue when not known); replacements and blocksBegun as for told.
     */
-    bool isHandBack (int value, int current, bool currentKnown,
+    bool isHandBack (int value, int current, bool currentKnown, int left,
                      juce::uint32 replacements, juce::uint32 blocksBegun) noexcept;
+
+    static constexpr int noValue = -1;
 
     /** The reports still kept. Any thread. */
     int getNumKept() const noexcept;

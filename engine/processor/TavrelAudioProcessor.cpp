@@ -847,14 +847,18 @@ void TavrelAudioProcessor::setParameterFromEditor (int index, int value, bool is
     if (! juce::isPositiveAndBelow (index, HostParameters::numProgramBytes))
         return;
 
+    bool isKnown = true;
+    const auto before = editBufferEdits.getByte (index, isKnown);
+    const auto stamp = hostReporter.valueAboutToChange (index, before, isKnown);
+
     editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::setByte, index, value));
-    byteEdited (index, value, isFinal, sendToSynth);
+    byteEdited (index, value, stamp, isFinal, sendToSynth);
 }
 
-void TavrelAudioProcessor::byteEdited (int index, int value, bool isFinal, bool sendToSynth)
+void TavrelAudioProcessor::byteEdited (int index, int value, HostReporter::Stamp stamp, bool isFinal, bool sendToSynth)
 {
     hostReporter.openGesture (index);
-    hostReporter.report (index, value);
+    hostReporter.report (index, value, stamp);
 
     if (sendToSynth)
     {
@@ -887,17 +891,21 @@ void TavrelAudioProcessor::takeParameterChanges()
             // The synthesizer sent it before a program it loaded or was sent, which replaced
             // it there: that program replaces it here too.
             const auto edit = EditBufferEdits::Edit::make (EditBufferEdits::Edit::setByte, index, value);
+            bool isKnown = true;
+            const auto before = editBufferEdits.getByte (index, isKnown);
+            const auto stamp = hostReporter.valueAboutToChange (index, before, isKnown);
 
             if (editBufferEdits.applyUnlessReplaced (edit, change.mark))
-                byteEdited (index, value, false, false);
+                byteEdited (index, value, stamp, false, false);
         }
         else if (index < HostParameters::numParameters)
         {
             // Stored before the host is told, so nothing is echoed back to the synthesizer.
             const auto limited = juce::jlimit (0, HostParameters::getDivisor (engine.paramInfo, index), value);
+            const auto stamp = hostReporter.valueAboutToChange (index, controllerValues[(size_t) index].load());
             controllerValues[(size_t) index] = limited;
             hostReporter.openGesture (index);
-            hostReporter.report (index, limited);
+            hostReporter.report (index, limited, stamp);
             hostReporter.scheduleGestureEnd (index);
         }
     }
@@ -1024,6 +1032,10 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
 {
     if (data == nullptr || sizeInBytes <= 0)
         return;
+
+    // Only the host calls this: what is told meanwhile reaches it not, and it reads every
+    // value once the call returns.
+    const HostReporter::ScopedHostSetsState hostSetsState (hostReporter);
 
     {
         const HostReporter::ScopedRestore restoring (hostReporter, HostReporter::everything);

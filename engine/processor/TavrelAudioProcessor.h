@@ -196,8 +196,10 @@ private:
     /** Queues an event for the editor. Any thread; never allocates. */
     void queueEvent (int type, int b, int c, int d) noexcept;
 
-    /** setParameterFromEditor once the edit buffer has the byte: the host, the NRPN, the event. */
-    void byteEdited (int index, int value, bool isFinal, bool sendToSynth);
+    /** setParameterFromEditor once the edit buffer has the byte: the host, the NRPN, the
+        event. stamp: read before the byte was applied.
+    */
+    void byteEdited (int index, int value, HostReporter::Stamp stamp, bool isFinal, bool sendToSynth);
 
     /** Bank and program become the synthesizer's, the edit buffer takes the mirror's copy
         (event 33), and bank select and program change are sent when sendToSynth. Any

@@ -70,6 +70,26 @@ enum class Road
     editDelayedPastTheEditBufferRequest,
     editWhileARequestedProgramTravels,
     editWhileABankReceivesProgramTravels,
+
+    // A restore or load that left the value as it was, then the host's automation away from
+    // it and back: the wheels after the host's own preset; the byte after the editor chose
+    // another program holding the same value, after a rename, after the host set one state
+    // twice; the program after the editor chose it twice, after a restore kept it.
+    wheelsBackAfterTheHostsPresetLeftThem,
+    byteBackAfterTheEditorsProgramWithTheSameValue,
+    byteBackAfterARenameKeptIt,
+    byteBackAfterTheHostSetOneStateTwice,
+    programBackAfterTheEditorChoseItTwice,
+    programBackAfterARestoreKeptIt,
+
+    // A synthesizer edit, the host's preset load and its undo, then the host hands back what
+    // it kept, late: the host's calls on its own thread (editor closed) or on the message
+    // thread (editor open).
+    undoOfAHostPresetLoad,
+    undoOfAHostPresetLoadOnTheMessageThread,
+
+    // The host restores inside the editor edit's call into it, after the edit was applied.
+    restoreWhileAnEditIsReported,
 };
 
 struct RoadCase
@@ -130,10 +150,13 @@ protected:
         return saved;
     }
 
-    /** The host's push of what it kept, on its thread. */
+    /** The host's push of what it kept, on its thread; its edit controller's on the message
+        thread.
+    */
     void hostPushes()
     {
         hostThread.call ([this] { host.push (*processor); });
+        host.editControllerEchoes (*processor);
     }
 
     /** The host hands back what it kept and processes a block, on its thread. */
@@ -142,8 +165,30 @@ protected:
         hostThread.call ([this]
         {
             host.push (*processor);
+            host.processCall (*processor);
             runBlock (512);
         });
+
+        host.editControllerEchoes (*processor);
+    }
+
+    /** The host hands back what it kept: at its push, or at the process calls it waits for. */
+    void hostHandsBack()
+    {
+        if (! host.isLikeTheWrapper())
+            return hostPushes();
+
+        for (int block = 0; block < 3; ++block)
+            hostProcessesABlock();
+    }
+
+    /** The host sets the state, on its thread or on the message thread. */
+    void hostSetsState (const juce::MemoryBlock& state, bool onTheMessageThread = false)
+    {
+        if (onTheMessageThread)
+            host.setState (*processor, state);
+        else
+            hostThread.call ([&] { host.setState (*processor, state); });
     }
 
     /** The processor's timer: the synthesizer's edits, then the values changed elsewhere. */
@@ -172,14 +217,22 @@ protected:
         processor->takeParameterChanges();
     }
 
-    /** The synthesizer's messages handled, the processor's timer, the host's push, twice. */
+    /** The synthesizer's messages handled, the processor's timer, the host's push, twice;
+        a host that hands back at its process calls processes blocks until it has.
+    */
     void settle()
     {
-        for (int round = 0; round < 2; ++round)
+        const auto handsBackAtItsProcessCalls = host.isLikeTheWrapper();
+
+        for (int round = 0; round < (handsBackAtItsProcessCalls ? 5 : 2); ++round)
         {
             ASSERT_TRUE (synth->waitUntilIdle());
             processorTimer();
-            hostPushes();
+
+            if (handsBackAtItsProcessCalls)
+                hostProcessesABlock();
+            else
+                hostPushes();
         }
 
         processorTimer();
@@ -406,7 +459,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
 
             hostThread.call ([&]
             {
-                processor->setStateInformation (saved.getData(), (int) saved.getSize());
+                host.setState (*processor, saved);
                 host.push (*processor);
             });
 
@@ -554,7 +607,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
             hostThread.call ([&]
             {
                 if (restored)
-                    processor->setStateInformation (saved.getData(), (int) saved.getSize());
+                    host.setState (*processor, saved);
                 else
                     host.edit (*processor, program, normalised (program, slot));
 
@@ -599,7 +652,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
 
             hostThread.call ([&]
             {
-                processor->setStateInformation (saved.getData(), (int) saved.getSize());
+                host.setState (*processor, saved);
                 host.push (*processor);
             });
 
@@ -607,8 +660,9 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
 
             // The host is told the processor's value and hands it back; what it sets from
             // then on is its own.
+            hostHandsBack();
             processorTimer();
-            hostPushes();
+            hostHandsBack();
             hostEdits (byte, 41);
             EXPECT_EQ (editBufferByte (byte), 41);
             hostEdits (byte, 43);
@@ -797,6 +851,171 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
             expectOneValue (byte, road().road == Road::editBeforeTheEditBufferRequest ? answerValue : editValue);
             break;
         }
+
+        case Road::wheelsBackAfterTheHostsPresetLeftThem:
+        {
+            constexpr int centre = TavrelAudioProcessor::pitchBendCentre;
+            juce::MemoryBlock preset;
+            hostThread.call ([&] { processor->getStateInformation (preset); });
+
+            fromTheSynthesizer ([&] { synth->bend (10000); });
+            fromTheSynthesizer ([&] { synth->bend (centre); });
+            fromTheSynthesizer ([&] { synth->sendController (1, 90); });
+            fromTheSynthesizer ([&] { synth->sendController (1, 0); });
+            letTheGesturesEnd();
+
+            hostSetsState (preset);
+            ASSERT_EQ (processor->getControllerValue (pitchBend), centre);
+            ASSERT_EQ (processor->getControllerValue (modWheel), 0);
+            processorTimer();
+
+            hostEdits (pitchBend, 12000);
+            hostEdits (modWheel, 60);
+            hostEdits (pitchBend, centre);
+            hostEdits (modWheel, 0);
+            expectOneValue (pitchBend, centre);
+            expectOneValue (modWheel, 0);
+            break;
+        }
+
+        case Road::byteBackAfterTheEditorsProgramWithTheSameValue:
+        case Road::byteBackAfterARenameKeptIt:
+        case Road::byteBackAfterTheHostSetOneStateTwice:
+        {
+            synthesizerEdits ({ 77 });
+            letTheGesturesEnd();
+
+            juce::MemoryBlock state;
+
+            if (road().road == Road::byteBackAfterTheHostSetOneStateTwice)
+            {
+                state = projectSavedWith (10);
+                synthesizerEdits ({ 77 });
+                letTheGesturesEnd();
+                hostSetsState (state);
+            }
+            else
+            {
+                processor->setCurrentProgramFromEditor (2);
+            }
+
+            processorTimer();
+            const auto programValue = editBufferByte (byte);
+            ASSERT_NE (programValue, 77);
+            hostPushes();
+            processorTimer();
+
+            // Again, leaving the byte as it was.
+            switch (road().road)
+            {
+                case Road::byteBackAfterTheEditorsProgramWithTheSameValue:
+                    ASSERT_EQ (engine().getPresetBank()->getProgramName (3), engine().getPresetBank()->getProgramName (2));
+                    processor->setCurrentProgramFromEditor (3);
+                    break;
+
+                case Road::byteBackAfterARenameKeptIt:
+                    hostThread.call ([&] { processor->changeProgramName (2, "Renamed"); });
+                    break;
+
+                default:
+                    hostSetsState (state);
+                    break;
+            }
+
+            ASSERT_EQ (editBufferByte (byte), programValue);
+            processorTimer();
+
+            const auto away = programValue == 40 ? 41 : 40;
+            hostEdits (byte, away);
+            hostEdits (byte, programValue);
+            expectOneValue (byte, programValue);
+            break;
+        }
+
+        case Road::programBackAfterTheEditorChoseItTwice:
+        case Road::programBackAfterARestoreKeptIt:
+        {
+            processor->setCurrentProgramFromEditor (3);
+            processorTimer();
+            hostPushes();
+
+            if (road().road == Road::programBackAfterTheEditorChoseItTwice)
+            {
+                processor->setCurrentProgramFromEditor (3);
+            }
+            else
+            {
+                juce::MemoryBlock state;
+                hostThread.call ([&] { processor->getStateInformation (state); });
+                hostSetsState (state);
+            }
+
+            ASSERT_EQ (processor->getCurrentProgram(), 3);
+            processorTimer();
+
+            hostThread.call ([&] { host.chooseProgram (*processor, 5); });
+            processorTimer();
+            hostThread.call ([&] { host.chooseProgram (*processor, 3); });
+            expectOneProgram (3);
+            break;
+        }
+
+        case Road::undoOfAHostPresetLoad:
+        case Road::undoOfAHostPresetLoadOnTheMessageThread:
+        {
+            const auto onTheMessageThread = road().road == Road::undoOfAHostPresetLoadOnTheMessageThread;
+            const auto before = projectSavedWith (10);
+            const auto preset = projectSavedWith (30);
+
+            synthesizerEdits ({ 77 });
+            letTheGesturesEnd();
+            ASSERT_TRUE (synth->waitUntilIdle());
+            driver->clearSent();
+
+            hostSetsState (preset, onTheMessageThread);
+            processorTimer();
+            hostSetsState (before, onTheMessageThread);
+            processorTimer();
+            ASSERT_EQ (editBufferByte (byte), 10);
+
+            for (int block = 0; block < 4; ++block)
+            {
+                hostProcessesABlock();
+                processorTimer();
+            }
+
+            expectOneValue (byte, 10, true);
+            expectNoNrpnForTheByte();
+            break;
+        }
+
+        case Road::restoreWhileAnEditIsReported:
+        {
+            const auto saved = projectSavedWith (10);
+            processorTimer();
+            hostPushes();
+
+            host.onGestureBegin ([&] (int index)
+            {
+                if (index == byte)
+                    host.setState (*processor, saved);
+            });
+
+            processor->setParameterFromEditor (byte, 77, true, true);
+            host.onGestureBegin (nullptr);
+            ASSERT_EQ (editBufferByte (byte), 10) << "the restore came after the edit";
+
+            // What the host has of the edit, if anything, comes back before the processor's
+            // timer runs.
+            ASSERT_TRUE (synth->waitUntilIdle());
+            driver->clearSent();
+            hostHandsBack();
+
+            // The synthesizer keeps the editor's value: a restore sends nothing.
+            expectOneValue (byte, 10, true);
+            expectNoNrpnForTheByte();
+            break;
+        }
     }
 }
 
@@ -849,9 +1068,19 @@ INSTANTIATE_TEST_SUITE_P (
                            RoadCase { "EditBeforeTheEditBufferRequest", Road::editBeforeTheEditBufferRequest },
                            RoadCase { "EditDelayedPastTheEditBufferRequest", Road::editDelayedPastTheEditBufferRequest },
                            RoadCase { "Edit30MsIntoARequestedProgramsAnswer", Road::editWhileARequestedProgramTravels, 0, 30 },
-                           RoadCase { "Edit30MsIntoABankReceivesAnswer", Road::editWhileABankReceivesProgramTravels, 0, 30 }),
+                           RoadCase { "Edit30MsIntoABankReceivesAnswer", Road::editWhileABankReceivesProgramTravels, 0, 30 },
+                           RoadCase { "WheelsBackAfterTheHostsPresetLeftThem", Road::wheelsBackAfterTheHostsPresetLeftThem },
+                           RoadCase { "ByteBackAfterTheEditorsProgramWithTheSameValue", Road::byteBackAfterTheEditorsProgramWithTheSameValue },
+                           RoadCase { "ByteBackAfterARenameKeptIt", Road::byteBackAfterARenameKeptIt },
+                           RoadCase { "ByteBackAfterTheHostSetOneStateTwice", Road::byteBackAfterTheHostSetOneStateTwice },
+                           RoadCase { "ProgramBackAfterTheEditorChoseItTwice", Road::programBackAfterTheEditorChoseItTwice },
+                           RoadCase { "ProgramBackAfterARestoreKeptIt", Road::programBackAfterARestoreKeptIt },
+                           RoadCase { "UndoOfAHostPresetLoad", Road::undoOfAHostPresetLoad },
+                           RoadCase { "UndoOfAHostPresetLoadOnTheMessageThread", Road::undoOfAHostPresetLoadOnTheMessageThread },
+                           RoadCase { "RestoreWhileAnEditIsReported", Road::restoreWhileAnEditIsReported }),
         ::testing::Values (QueueingHost::HandBack::latestValue, QueueingHost::HandBack::everyValueInOrder,
-                           QueueingHost::HandBack::latestValueTwice, QueueingHost::HandBack::everyValueInOrderTwice),
+                           QueueingHost::HandBack::latestValueTwice, QueueingHost::HandBack::everyValueInOrderTwice,
+                           QueueingHost::HandBack::atTheThirdProcessCall, QueueingHost::HandBack::throughTheEditController),
         ::testing::Values (Build::instrument, Build::controller)),
     caseName);
 

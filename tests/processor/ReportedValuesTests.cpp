@@ -18,6 +18,7 @@ struct Step
     int current = 0;
     bool ignored = false;            // what isHandBack must answer
     bool currentKnown = true;
+    int left = ReportedValues::noValue;     // what the newest restore or load left, once changed since
 };
 
 struct Sequence
@@ -40,6 +41,12 @@ Step taken (int value, int current, bool known = true)
     return { Step::hostSends, value, current, false, known };
 }
 
+/** The host sends value while the processor holds current, which something other than a
+    restore or load set since the newest one left left.
+*/
+Step ignoredAfter (int left, int value, int current)   { return { Step::hostSends, value, current, true, true, left }; }
+Step takenAfter (int left, int value, int current)     { return { Step::hostSends, value, current, false, true, left }; }
+
 void play (const Sequence& sequence, ReportedValues& reports)
 {
     SCOPED_TRACE (sequence.name);
@@ -56,7 +63,7 @@ void play (const Sequence& sequence, ReportedValues& reports)
             case Step::replaced:  ++replacements; break;
             case Step::block:     ++blocks; break;
             case Step::hostSends:
-                EXPECT_EQ (reports.isHandBack (step.value, step.current, step.currentKnown, replacements, blocks), step.ignored)
+                EXPECT_EQ (reports.isHandBack (step.value, step.current, step.currentKnown, step.left, replacements, blocks), step.ignored)
                     << "step " << stepNumber << ": the host sends " << step.value;
                 break;
         }
@@ -103,6 +110,14 @@ TEST (ReportedValuesTest, OnlyAHandBackOfAReportThatARestoreOrLoadReplacedIsIgno
           { told (30), told (60), taken (60, 60), replaced(), taken (60, 60) } },
         { "a value never told is the host's edit",
           { told (30), replaced(), taken (45, 30) } },
+        { "a restore that left the value as it was replaced nothing: the host's return to it is taken",
+          { told (8192), replaced(), takenAfter (8192, 8192, 12000) } },
+        { "a restore that left another value: the host's return to the report is ignored",
+          { told (8192), replaced(), ignoredAfter (10, 8192, 12000) } },
+        { "only the newest restore counts: the one before left another value",
+          { told (3), replaced(), replaced(), takenAfter (3, 3, 5) } },
+        { "the newest restore left another value, though the one before left it",
+          { told (77), replaced(), replaced(), ignoredAfter (10, 77, 60), ignoredAfter (10, 77, 60) } },
     };
 
     for (const auto& sequence : sequences)
@@ -124,12 +139,12 @@ TEST (ReportedValuesTest, EveryValueToldIsKeptOnceUntilTheHostCanNoLongerHandItB
     EXPECT_EQ (reports.getNumKept(), numValues) << "one report per value";
 
     // However long the run, its oldest report is still a replaced one after a restore.
-    EXPECT_TRUE (reports.isHandBack (0, 9999, true, 1, 0));
-    EXPECT_TRUE (reports.isHandBack (5, 9999, true, 1, 0));
+    EXPECT_TRUE (reports.isHandBack (0, 9999, true, ReportedValues::noValue, 1, 0));
+    EXPECT_TRUE (reports.isHandBack (5, 9999, true, ReportedValues::noValue, 1, 0));
 
     // Two blocks after a later report, the host holds none of them any more.
     reports.told (7777, 1, 2);
     EXPECT_EQ (reports.getNumKept(), 1);
-    EXPECT_FALSE (reports.isHandBack (1, 9999, true, 1, 2));
+    EXPECT_FALSE (reports.isHandBack (1, 9999, true, ReportedValues::noValue, 1, 2));
 }
 } // namespace

@@ -292,7 +292,7 @@ TEST_F (HostReportTest, AValueReadBeforeARestoreBeganIsNeverReported)
 
         EXPECT_EQ (hostTold (byte), 0);
 
-        reporter.report (byte, 7);
+        reporter.report (byte, 7, reporter.valueAboutToChange (byte, 5));
         reporter.tellHostOfOtherChanges ([&] (HostReporter::Values& current) { current = values; });
         EXPECT_EQ (hostTold (byte), 0) << "told while a restore ran";
     }
