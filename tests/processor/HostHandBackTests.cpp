@@ -270,6 +270,16 @@ protected:
         }
     }
 
+    /** The host chooses one program and then goes back to another, the processor's timer
+        running between.
+    */
+    void hostChoosesAwayAndBack (int away, int back)
+    {
+        hostThread.call ([&] { host.chooseProgram (*processor, away); });
+        processorTimer();
+        hostThread.call ([&] { host.chooseProgram (*processor, back); });
+    }
+
     /** Plug-in and host on one current program once everything has settled. */
     void expectOneProgram (int expected)
     {
@@ -579,9 +589,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
         {
             processor->setCurrentProgramFromEditor (3);
             processorTimer();
-            hostThread.call ([&] { host.chooseProgram (*processor, 5); });
-            processorTimer();
-            hostThread.call ([&] { host.chooseProgram (*processor, 3); });
+            hostChoosesAwayAndBack (5, 3);
             expectOneProgram (3);
             break;
         }
@@ -953,9 +961,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
             ASSERT_EQ (processor->getCurrentProgram(), 3);
             processorTimer();
 
-            hostThread.call ([&] { host.chooseProgram (*processor, 5); });
-            processorTimer();
-            hostThread.call ([&] { host.chooseProgram (*processor, 3); });
+            hostChoosesAwayAndBack (5, 3);
             expectOneProgram (3);
             break;
         }

@@ -255,18 +255,7 @@ public:
 
         // The processor hears of these at once; what the host shows stays.
         for (const auto& value : due)
-        {
-            if (value.index == programIndex)
-            {
-                if ((int) value.value != processor.getCurrentProgram())
-                    handBackProgram (processor, (int) value.value, false);
-            }
-            else if (auto* parameter = processor.getParameters()[value.index])
-            {
-                if (parameter->getValue() != value.value)
-                    handBackValue (processor, value.index, value.value, false);
-            }
-        }
+            handBackIfChanged (processor, value.index, value.value, false);
     }
 
     /** The edit controller sets what fell due for it, the newest value of each parameter
@@ -282,18 +271,7 @@ public:
         }
 
         for (const auto& [index, value] : due)
-        {
-            if (index == programIndex)
-            {
-                if ((int) value != processor.getCurrentProgram())
-                    handBackProgram (processor, (int) value);
-            }
-            else if (auto* parameter = processor.getParameters()[index])
-            {
-                if (parameter->getValue() != value)
-                    handBackValue (processor, index, value, true);
-            }
-        }
+            handBackIfChanged (processor, index, value, true);
     }
 
     /** The host's push: what it kept goes back to the plug-in as host edits. Host thread.
@@ -338,18 +316,7 @@ public:
         for (int pass = 0; pass < numPasses; ++pass)
         {
             for (const auto& [index, value] : values)
-            {
-                if (index == programIndex)
-                {
-                    if ((int) value != processor.getCurrentProgram())
-                        handBackProgram (processor, (int) value);
-                }
-                else if (auto* parameter = processor.getParameters()[index])
-                {
-                    if (parameter->getValue() != value)
-                        handBackValue (processor, index, value, true);
-                }
-            }
+                handBackIfChanged (processor, index, value, true);
         }
     }
 
@@ -403,6 +370,23 @@ private:
 
         const std::lock_guard<std::mutex> lock (mutex);
         shown[index] = value;
+    }
+
+    /** Hands a kept value back to the processor where it differs from the processor's: the
+        wrapper passes on only a change. shows: the host then shows it.
+    */
+    void handBackIfChanged (juce::AudioProcessor& processor, int index, float value, bool shows)
+    {
+        if (index == programIndex)
+        {
+            if ((int) value != processor.getCurrentProgram())
+                handBackProgram (processor, (int) value, shows);
+        }
+        else if (auto* parameter = processor.getParameters()[index])
+        {
+            if (parameter->getValue() != value)
+                handBackValue (processor, index, value, shows);
+        }
     }
 
     void handBackProgram (juce::AudioProcessor& processor, int program, bool shows = true)
