@@ -219,19 +219,21 @@ TEST_P (RestoreRaceHostTest, ARestoreIsFinalWhileThePlugInsTimerTellsTheHostOfVa
     EXPECT_EQ (wrongLater, 0) << "restores read back wrong later, of " << rounds;
 }
 
-/** A listener of the host's parameter that holds the thread telling the host of its value
-    until released: the plug-in is inside the host's callback meanwhile. The framework's host
+/** A listener of the host's program parameter that holds the thread telling the host of
+    one program until released: the plug-in is inside the host's callback meanwhile. The framework's host
     keeps the parameter's listener lock while it calls listeners, so the host's own thread
     waits for that lock when it next refreshes the parameter.
 */
 class HeldReport final : public juce::AudioProcessorParameter::Listener
 {
 public:
-    void parameterValueChanged (int, float) override
+    explicit HeldReport (int programToHold) : heldProgram (programToHold) {}
+
+    void parameterValueChanged (int, float value) override
     {
         std::unique_lock<std::mutex> lock (mutex);
 
-        if (released || std::this_thread::get_id() == hostThread)
+        if (released || std::this_thread::get_id() == hostThread || juce::roundToInt (value * 127.0f) != heldProgram)
             return;
 
         holding = true;
@@ -260,6 +262,7 @@ public:
     const std::thread::id hostThread = std::this_thread::get_id();
 
 private:
+    const int heldProgram;
     std::mutex mutex;
     std::condition_variable changed;
     bool holding = false, released = false;
@@ -283,10 +286,24 @@ TEST_F (HeldReportHostTest, ARestoreWhileThePlugInIsInsideTheHostsCallbackIsFina
     // host holds that report inside its callback and restores the second state meanwhile.
     // The report is let go only once the restore has been waiting for the plug-in's
     // report for longer than the plug-in waits.
-    HeldReport held;
+    // A tell that the plug-in's timer makes while the host's setState call still runs reaches
+    // no host (the wrapper passes nothing on meanwhile): the restore is made again.
+    HeldReport held (40);
     program->addListener (&held);
-    instance->setStateInformation (first.getData(), (int) first.getSize());
-    const bool holding = held.waitUntilHolding();
+    bool holding = false;
+
+    for (int attempt = 0; attempt < 5 && ! holding; ++attempt)
+    {
+        if (attempt > 0)
+        {
+            instance->setStateInformation (second.getData(), (int) second.getSize());
+            pump (30);
+        }
+
+        instance->setStateInformation (first.getData(), (int) first.getSize());
+        holding = held.waitUntilHolding();
+    }
+
     std::thread releaser ([&held]
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (400));
