@@ -55,8 +55,8 @@ void BankTransmitter::timerCallback()
         return;
     }
 
-    // Wrap-safe: the counter's difference is what counts.
-    if (juce::Time::getMillisecondCounter() - lastSendMs < (juce::uint32) minimumSpacingMs)
+    // The clock the port manager stamps messages with.
+    if (juce::Time::getMillisecondCounterHiRes() - lastSendMs < minimumSpacingMs)
         return;
 
     sendNext();
@@ -71,7 +71,7 @@ void BankTransmitter::sendNext()
 
     // Taken after the send, so the next dump's time stamp lies at least the spacing
     // after this one's.
-    lastSendMs = juce::Time::getMillisecondCounter();
+    lastSendMs = juce::Time::getMillisecondCounterHiRes();
     engine.postEvent (EventType::bankReceiveProgress, 0, bank, program);
 
     if (++program < ProgramRecord::numSlots)

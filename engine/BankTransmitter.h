@@ -48,7 +48,7 @@ private:
 
     MidiCntrState& engine;
     int bank = 0, program = 0, lastBank = 0;
-    juce::uint32 lastSendMs = 0;
+    double lastSendMs = 0.0;
     bool running = false;
     AnyThreadTimer ticker { [this] { timerCallback(); } };
 

@@ -231,6 +231,7 @@ void MIDI_PORTS_Control::startOutputAfreshLocked() noexcept
     lastNrpnNumber = -1;
     lastNrpnDueMs = 0.0;
     lastProgramDueMs = 0.0;
+    lastRequestDueMs = 0.0;
 
     // What waited for the output before is dropped with it.
     firstLiveTicket = nextTicket;
@@ -324,23 +325,25 @@ void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double start
     // between and be taken for what the new program holds.
     if (anotherProgram || touchesNrpnRegisters (buffer))
     {
-        startTimeMs = juce::jmax (startTimeMs, lastNrpnDueMs);
+        startTimeMs = juce::jmax (startTimeMs, lastNrpnDueMs, nowMs());
         lastNrpnNumber = -1;
     }
 
     if (anotherProgram)
     {
-        // What is sent after the new program must land on it, not ahead of it.
+        // What is sent after the new program must land on it, not ahead of it. Placed, so
+        // that an answer to a request written before it is known to be replaced.
         const auto rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
         lastProgramDueMs = startTimeMs + buffer.getLastEventTime() * 1000.0 / rate;
         lastNrpnDueMs = juce::jmax (lastNrpnDueMs, lastProgramDueMs);
+        lastProgramPlace = place (lastProgramDueMs);
     }
 
     sendBlockLocked (buffer, startTimeMs, samplesPerSecond);
 }
 
 void MIDI_PORTS_Control::sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
-                                          juce::uint64 ticket)
+                                          juce::uint64 ticket, int ticketSlot)
 {
     if (activeOutput == nullptr)
         return;
@@ -348,7 +351,7 @@ void MIDI_PORTS_Control::sendBlockLocked (const juce::MidiBuffer& buffer, double
     const auto rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
 
     if (activeOutput->isTimedByPortManager())
-        outputThread.queue (buffer, startTimeMs, rate, ticket);
+        outputThread.queue (buffer, startTimeMs, rate, ticket, ticketSlot);
     else
         activeOutput->sendBlock (buffer, startTimeMs, rate);
 }
@@ -362,7 +365,7 @@ void MIDI_PORTS_Control::sendMessageNow (const juce::MidiMessage& message)
 
     scratch.clear();
     scratch.addEvent (message, 0);
-    sendBlock (scratch, (double) juce::Time::getMillisecondCounter(), 1000.0);
+    sendBlock (scratch, nowMs(), 1000.0);
     scratch.clear();
 }
 
@@ -390,29 +393,34 @@ void MIDI_PORTS_Control::sendSysex (const void* data, int size)
     sendMessageNow (juce::MidiMessage (data, size));
 }
 
-MIDI_PORTS_Control::WirePlace MIDI_PORTS_Control::sendRequest (const void* data, int size)
+WirePlace MIDI_PORTS_Control::sendRequest (const void* data, int size, bool behindWhatWaits)
 {
     const juce::ScopedLock sl (sendLock);
-    const auto dueMs = (double) juce::Time::getMillisecondCounter();
 
-    // The output writes in due order, equal times in the order queued, and followed sends
-    // fall due in ticket order: the last one written already or due no later than the
-    // request goes before it, and every later ticket after it.
-    auto place = juce::jmax (firstLiveTicket - 1, outputThread.getLastTicketWritten());
+    // Requests leave in the order sent, so the synthesizer answers them in that order.
+    auto dueMs = juce::jmax (nowMs(), lastRequestDueMs);
 
-    for (const auto& send : followedSends)
-        if (isLive (send) && send.dueMs <= dueMs)
-            place = juce::jmax (place, send.ticket);
+    if (behindWhatWaits)
+        dueMs = juce::jmax (dueMs, lastNrpnDueMs);
+
+    const auto placed = place (dueMs);
 
     if (activeOutput != nullptr && data != nullptr && size > 0)
     {
+        lastRequestDueMs = dueMs;
         scratch.clear();
         scratch.addEvent (juce::MidiMessage (data, size), 0);
-        sendBlock (scratch, dueMs, 1000.0);
+        sendBlockLocked (scratch, dueMs, 1000.0);
         scratch.clear();
     }
 
-    return place;
+    return placed;
+}
+
+bool MIDI_PORTS_Control::isProgramGivenAfter (const WirePlace& placed) const noexcept
+{
+    const juce::ScopedLock sl (sendLock);
+    return lastProgramPlace.ticket != 0 && lastProgramPlace.isAfter (placed);
 }
 
 //==============================================================================
@@ -429,9 +437,9 @@ void MIDI_PORTS_Control::sendNrpnCached (int channel, int nrpn, int value, int d
     const int low = value % 128;
     const int status = makeStatus (0xb0, channel);
 
-    const auto nowMs = juce::Time::getMillisecondCounterHiRes();
+    const auto now = nowMs();
     const bool delayed = delayMs > 0;
-    const bool groupsPending = lastNrpnDueMs > nowMs;
+    const bool groupsPending = lastNrpnDueMs > now;
 
     // Groups that wait in the output may be overtaken by a send made at once, so each is
     // complete in itself: delayed groups, and undelayed ones while a delayed group waits,
@@ -443,9 +451,8 @@ void MIDI_PORTS_Control::sendNrpnCached (int channel, int nrpn, int value, int d
     // The sends that update the cache fall due in the order made (an undelayed one, with no
     // delayed group waiting, is due at once all the same), so the output writes them in
     // that order too.
-    const auto nowCounterMs = (double) juce::Time::getMillisecondCounter();
-    const double startTimeMs = delayed ? juce::jmax (nowMs + delayMs, lastNrpnDueMs)
-                                       : juce::jmax (nowCounterMs, updatesCache ? lastNrpnDueMs : lastProgramDueMs);
+    const double startTimeMs = delayed ? juce::jmax (now + delayMs, lastNrpnDueMs)
+                                       : juce::jmax (now, updatesCache ? lastNrpnDueMs : lastProgramDueMs);
     const double rate = delayed && samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
 
     if (nrpn == lastNrpnNumber && high == lastNrpnMsb && low == lastNrpnLsb)
@@ -482,15 +489,23 @@ void MIDI_PORTS_Control::sendNrpnCached (int channel, int nrpn, int value, int d
 
     juce::uint64 ticket = 0;
 
-    // Followed until the output thread writes it: a program that reaches the synthesizer
-    // before that is overwritten by it.
-    if (updatesCache && activeOutput->isTimedByPortManager() && nrpn < numFollowedNrpns)
+    // Followed, delayed or not, until the output thread writes it: a program that reaches
+    // the synthesizer before that, or an answer to a request written before it, has it on
+    // top there.
+    if (activeOutput->isTimedByPortManager() && nrpn < numFollowedNrpns)
     {
-        ticket = nextTicket++;
-        followedSends[(size_t) nrpn] = { ticket, (juce::int16) value, startTimeMs };
+        const auto placed = place (startTimeMs);
+        auto& followed = followedSends[(size_t) nrpn];
+
+        // Sent at once while a delayed send of the number waits, it arrives first: the
+        // delayed one stays the last to land.
+        if (! isLive (followed.place) || placed.isAfter (followed.place))
+            followed = { placed, (juce::int16) value };
+
+        ticket = placed.ticket;
     }
 
-    sendBlockLocked (scratch, startTimeMs, rate, ticket);
+    sendBlockLocked (scratch, startTimeMs, rate, ticket, nrpn);
     scratch.clear();
 }
 
@@ -505,19 +520,18 @@ void MIDI_PORTS_Control::getNrpnsOnTheirWay (NrpnValues& values) const noexcept
     values.fill (-1);
 
     const juce::ScopedLock sl (sendLock);
-    const auto lastWritten = outputThread.getLastTicketWritten();
 
     for (size_t number = 0; number < followedSends.size(); ++number)
     {
         const auto& send = followedSends[number];
 
-        // The output writes the followed sends in ticket order.
-        if (isLive (send) && send.ticket > lastWritten)
+        // The last send of a number to land is the last of it the output writes.
+        if (isLive (send.place) && outputThread.getTicketWritten ((int) number) != send.place.ticket)
             values[number] = send.value;
     }
 }
 
-void MIDI_PORTS_Control::getNrpnsSentAfter (WirePlace place, NrpnValues& values) const noexcept
+void MIDI_PORTS_Control::getNrpnsSentAfter (const WirePlace& request, NrpnValues& values) const noexcept
 {
     values.fill (-1);
 
@@ -527,7 +541,7 @@ void MIDI_PORTS_Control::getNrpnsSentAfter (WirePlace place, NrpnValues& values)
     {
         const auto& send = followedSends[number];
 
-        if (isLive (send) && send.ticket > place)
+        if (isLive (send.place) && send.place.isAfter (request))
             values[number] = send.value;
     }
 }

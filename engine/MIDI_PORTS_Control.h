@@ -2,6 +2,7 @@
 
 #include "MidiOutputThread.h"
 #include "PortDriver.h"
+#include "WirePlace.h"
 
 #include <array>
 #include <atomic>
@@ -112,15 +113,19 @@ public:
     /** One system-exclusive message holding the whole message from F0 to F7. */
     void sendSysex (const void* data, int size);
 
-    /** A request's place on the wire among the followed NRPN sends (see getNrpnsSentAfter). */
-    using WirePlace = juce::uint64;
-
-    /** Sends a request to the synthesizer (one system-exclusive message from F0 to F7, due
-        now) and returns its place on the wire: the followed sends made before it that the
-        output writes before it (written already, or due no later) stand at or before the
-        place, every other one after it. Any thread; allocates nothing itself.
+    /** Sends a request to the synthesizer (one system-exclusive message from F0 to F7) and
+        returns its place on the wire (see WirePlace). It is due now, and never before a
+        request sent earlier; behindWhatWaits: neither before the NRPN groups and programs
+        already waiting in the output (the MIDI delay's included), so that the answer holds
+        them. Any thread; allocates nothing itself.
     */
-    WirePlace sendRequest (const void* data, int size);
+    WirePlace sendRequest (const void* data, int size, bool behindWhatWaits);
+
+    /** Whether a block that gives the synthesizer another program (see sendBlock) is
+        written after place, written by now or not: what the synthesizer answered to a
+        request at place is no longer what it plays. Any thread; allocates nothing.
+    */
+    bool isProgramGivenAfter (const WirePlace& place) const noexcept;
 
     /** Sends a program parameter as NRPN on the channel, leaving out what the synthesizer
         already has: a new number sends 99, 98, 6, 38; the same number with a new high part
@@ -158,17 +163,17 @@ public:
     */
     void getNrpnsOnTheirWay (NrpnValues& values) const noexcept;
 
-    /** For each NRPN number below numFollowedNrpns, the value of its last cached send when
-        that send reaches the synthesizer after the request at place (see sendRequest),
-        written by now or not; -1 otherwise. What the synthesizer answers to the request is
-        what it had before those sends, and its sound ends with them on top. Any thread;
-        allocates nothing.
+    /** For each NRPN number below numFollowedNrpns, the value of its cached send that
+        reaches the synthesizer last, when that send is written after the request at place
+        (see sendRequest), written by now or not; -1 otherwise. What the synthesizer answers
+        to the request is what it had before those sends, and its sound ends with them on
+        top. Any thread; allocates nothing.
     */
-    void getNrpnsSentAfter (WirePlace place, NrpnValues& values) const noexcept;
+    void getNrpnsSentAfter (const WirePlace& place, NrpnValues& values) const noexcept;
 
     NrpnCacheState getNrpnCacheState() const noexcept;
 
-    /** Makes the next followed send take a ticket this many later, as if that many had
+    /** Makes the next placed message take a ticket this many later, as if that many had
         been sent already. For tests of a long session; any thread.
     */
     void skipTicketsForTests (juce::uint64 numTickets) noexcept;
@@ -194,7 +199,7 @@ public:
 
 private:
     void sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
-                          juce::uint64 ticket = 0);
+                          juce::uint64 ticket = 0, int ticketSlot = 0);
     void closeEntryPort (bool isInput, MidiDeviceListEntry& entry);
     void updateSelection (bool isInput);
     static bool touchesNrpnRegisters (const juce::MidiBuffer& buffer) noexcept;
@@ -213,23 +218,32 @@ private:
     int lastNrpnNumber = -1, lastNrpnMsb = 0, lastNrpnLsb = 0;
     double lastNrpnDueMs = 0.0;
     double lastProgramDueMs = 0.0;   // when the last block that gave another program falls due
+    double lastRequestDueMs = 0.0;
 
-    // Cached sends followed to the device: each takes the next ticket, in due order, so the
-    // output thread writes them in ticket order. Per number, the last one, its value and
-    // when it falls due; tickets before firstLiveTicket went to an output that has gone.
-    // 64 bits, compared as they are: a million sends a second would take half a million
-    // years to wrap them.
+    /** The time placed messages count from: a message due no earlier than this is written
+        after everything written so far.
+    */
+    static double nowMs() noexcept   { return juce::Time::getMillisecondCounterHiRes(); }
+
+    /** The next ticket: tickets follow the order in which messages are queued. Under sendLock. */
+    WirePlace place (double dueMs) noexcept   { return { dueMs, nextTicket++ }; }
+
+    // Cached sends followed to the device, delayed or not. Per number, the one that reaches
+    // the synthesizer last, with its value and place; tickets before firstLiveTicket went
+    // to an output that has gone. 64 bits, compared as they are: a million sends a second
+    // would take half a million years to wrap them.
     struct FollowedSend
     {
-        juce::uint64 ticket = 0;
+        WirePlace place;
         juce::int16 value = -1;
-        double dueMs = 0.0;
     };
 
-    /** Whether the send went to the output open now. Under sendLock. */
-    bool isLive (const FollowedSend& send) const noexcept   { return send.ticket >= firstLiveTicket; }
+    /** Whether the message went to the output open now. Under sendLock. */
+    bool isLive (const WirePlace& placed) const noexcept   { return placed.ticket >= firstLiveTicket; }
 
     std::array<FollowedSend, (size_t) numFollowedNrpns> followedSends {};
+    static_assert (numFollowedNrpns <= MidiOutputThread::numTicketSlots);
+    WirePlace lastProgramPlace;   // of the block giving another program that is written last
     juce::uint64 nextTicket = 1, firstLiveTicket = 1;
 
     /** A new output, or none: the cache and the sends' order start afresh. Under sendLock. */

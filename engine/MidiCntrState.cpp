@@ -40,7 +40,7 @@ MidiCntrState::MidiCntrState (Options options)
                                                 : std::make_shared<JucePortDriver>()),
       openFileForReading (std::move (options.openFileForReading)),
       programRequests (bankReceiving, options.bankReplyWindowMs,
-                       [this] (int slot) { return sendRequest (slot); })
+                       [this] (int slot, bool ofAReceive) { return sendRequest (slot, ofAReceive); })
 {
     initialise();
 }
@@ -241,7 +241,7 @@ void MidiCntrState::editBufferReplacedLocked (const ProgramLoad& load)
     editBufferReplacedLocked (load.number);
 }
 
-MidiCntrState::ProgramLoad::ProgramLoad (MidiCntrState& e, Source source, MIDI_PORTS_Control::WirePlace requestPlace) noexcept
+MidiCntrState::ProgramLoad::ProgramLoad (MidiCntrState& e, Source source, const WirePlace& requestPlace) noexcept
     : engine (e), number (e.beginProgramLoad())
 {
     sendsAfter.fill (-1);
@@ -393,7 +393,7 @@ void MidiCntrState::sendNrpn (int nrpn, int value)
     buffer.addEvent (juce::MidiMessage (status, 38, value & 0x7f), 0);
 
     // sendBlock sees the NRPN controllers and starts the send cache afresh.
-    midiPorts->sendBlock (buffer, (double) juce::Time::getMillisecondCounter(), 1000.0);
+    midiPorts->sendBlock (buffer, juce::Time::getMillisecondCounterHiRes(), 1000.0);
 }
 
 void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool pushParams)
@@ -404,10 +404,8 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool pu
 
 void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool pushParams, const ProgramLoad& load)
 {
-    synthBank = bank;
-    synthProgram = program;
-
-    // The program goes out first: an edit sent from here on lands on it, and is kept.
+    // The program goes out first: an edit sent from here on lands on it, and is kept; an
+    // answer to a request sent before it, taken from here on, is not the sound.
     if (sendMidi)
     {
         const int channel = midiChannel.load();
@@ -416,6 +414,9 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool pu
         if (program <= 127 && midiPorts->isOutputOpen())
             midiPorts->sendMessageNow (juce::MidiMessage (MIDI_PORTS_Control::makeStatus (0xc0, channel), program & 0x7f));
     }
+
+    synthBank = bank;
+    synthProgram = program;
 
     bool loaded = false;
 
@@ -476,20 +477,23 @@ void MidiCntrState::requestProgramDump (int type, int bank, int program)
     programRequests.add (type == 5 ? bank * ProgramRecord::numSlots + program : ProgramRequests::editBufferSlot);
 }
 
-MIDI_PORTS_Control::WirePlace MidiCntrState::sendRequest (int slot)
+WirePlace MidiCntrState::sendRequest (int slot, bool ofAReceive)
 {
-    // Its place on the wire tells which edits reach the synthesizer after it: those land on
-    // the answer when it becomes the current sound.
+    // Its place on the wire tells which edits and programs reach the synthesizer after it.
+    // A request of the user's own leaves behind what already waits in the output, so its
+    // answer holds it; a receive's answers are only stored, and the receive keeps its pace.
+    const auto behindWhatWaits = ! ofAReceive;
+
     if (slot == ProgramRequests::editBufferSlot)
     {
         const juce::uint8 request[] = { 0xf0, 0x01, 0x25, 0x06, 0xf7 };
-        return midiPorts->sendRequest (request, (int) sizeof (request));
+        return midiPorts->sendRequest (request, (int) sizeof (request), behindWhatWaits);
     }
 
     const auto bank = slot / ProgramRecord::numSlots, program = slot % ProgramRecord::numSlots;
     const juce::uint8 request[] = { 0xf0, 0x01, 0x25, 0x05,
                                     (juce::uint8) (bank & 0x7f), (juce::uint8) (program & 0x7f), 0xf7 };
-    return midiPorts->sendRequest (request, (int) sizeof (request));
+    return midiPorts->sendRequest (request, (int) sizeof (request), behindWhatWaits);
 }
 
 bool MidiCntrState::startBankReceive (int bank)

@@ -136,7 +136,7 @@ public:
         enum class Source { engine, synthesizer, answer };
 
         explicit ProgramLoad (MidiCntrState& e, Source source = Source::engine,
-                              MIDI_PORTS_Control::WirePlace requestPlace = 0) noexcept;
+                              const WirePlace& requestPlace = {}) noexcept;
         ~ProgramLoad()   { ++engine.programLoadsEnded; }
 
         MidiCntrState& engine;
@@ -264,10 +264,14 @@ public:
     void resetNrpnReceiver() noexcept   { nrpnReceiverResetPending = true; }
 
     /** Type 5: F0 01 25 05 bank program F7; type 6: F0 01 25 06 F7; other types nothing.
-        The request is known, with its place on the wire, until answered (ProgramRequests):
-        when its answer becomes the edit buffer, every cached NRPN send that reached the
-        synthesizer after the request lands on it, as on the synthesizer's own sound. An
-        answer stored only in a bank slot stays as the synthesizer sent it. Message thread.
+        The request leaves behind the NRPN groups and programs already waiting in the output
+        (the MIDI delay's), so its answer holds them, and it is known, with its place on the
+        wire, until answered (ProgramRequests). When its answer becomes the edit buffer,
+        every cached NRPN send that reached the synthesizer after the request lands on it,
+        as on the synthesizer's own sound. When a program reached the synthesizer after the
+        request, the answer is not the sound: a program is only stored in its bank slot, the
+        edit buffer's answer is dropped. An answer stored in a bank slot stays as the
+        synthesizer sent it. Message thread.
     */
     void requestProgramDump (int type, int bank, int program);
 
@@ -548,10 +552,11 @@ private:
     */
     void forgetSentValues();
 
-    /** Sends the request for a slot (bank * 128 + program, or the edit buffer's) and
-        returns its place on the wire. Under the program requests' lock.
+    /** Sends the request for a slot (bank * 128 + program, or the edit buffer's), of a
+        receive or of the user's own, and returns its place on the wire. Under the program
+        requests' lock.
     */
-    MIDI_PORTS_Control::WirePlace sendRequest (int slot);
+    WirePlace sendRequest (int slot, bool ofAReceive);
 
     void collectSysex (const juce::MidiMessage& message);
     void handleGlobalDump (const juce::uint8* data, int length);

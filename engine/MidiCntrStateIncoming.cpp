@@ -364,25 +364,41 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
                                                              : ProgramLoad::Source::synthesizer;
     };
 
-    MIDI_PORTS_Control::WirePlace requestPlace = 0;
+    WirePlace requestPlace;
+
+    // A program the synthesizer was given after the request replaced the answer there: the
+    // sound stays the one that program made. Asked again under the bank lock, where a
+    // program chosen meanwhile, sent before it is loaded, is seen either way.
+    auto isReplaced = [&] (ProgramRequests::Answer answer)
+    {
+        return answer == ProgramRequests::Answer::ownRequest && midiPorts->isProgramGivenAfter (requestPlace);
+    };
 
     if (! isProgramDump)
     {
         const auto answer = programRequests.takeAnswer (ProgramRequests::editBufferSlot, -1, &requestPlace);
+
+        if (isReplaced (answer))
+            return;
+
         const ProgramLoad load (*this, loadFrom (answer), requestPlace);
         forgetSentValues();
+        bool loaded = false;
 
         {
             const juce::ScopedLock sl (bankLock);
 
-            if (presetBank != nullptr)
+            if (presetBank != nullptr && ! isReplaced (answer))
             {
                 presetBank->setEditBuffer (recordBytes);
                 editBufferReplacedLocked (load);
+                loaded = true;
             }
         }
 
-        postEvent (EventType::editBufferReloaded, 0, 0, 0);
+        if (loaded)
+            postEvent (EventType::editBufferReloaded, 0, 0, 0);
+
         return;
     }
 
@@ -431,9 +447,10 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
     if (answer == ProgramRequests::Answer::cancelledReceive)
         return;
 
-    // A dump that no request of the receive asked for: the synthesizer holds it there, but
-    // it is not the receive's progress and asks for nothing.
-    if (bankReceiving.load())
+    // A dump that no request of the receive asked for, or one whose program the synthesizer
+    // no longer plays: it holds the program there, but it is not the receive's progress,
+    // asks for nothing and is not the sound.
+    if (bankReceiving.load() || isReplaced (answer))
     {
         storeInMirror();
         postEvent (EventType::bankSlotStored, 0, 0, 0);
@@ -441,24 +458,31 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int length)
     }
 
     const ProgramLoad load (*this, loadFrom (answer), requestPlace);
-    synthBank = bank;
-    synthProgram = program;
     forgetSentValues();
 
     storeInMirror();
     postEvent (EventType::bankSlotStored, 0, 0, 0);
+    bool loaded = false;
 
     {
         const juce::ScopedLock sl (bankLock);
 
-        if (presetBank != nullptr)
+        if (! isReplaced (answer))
         {
-            presetBank->setEditBuffer (recordBytes);
-            editBufferReplacedLocked (load);
+            synthBank = bank;
+            synthProgram = program;
+
+            if (presetBank != nullptr)
+            {
+                presetBank->setEditBuffer (recordBytes);
+                editBufferReplacedLocked (load);
+                loaded = true;
+            }
         }
     }
 
-    postEvent (EventType::editBufferReloaded, 0, 0, 0);
+    if (loaded)
+        postEvent (EventType::editBufferReloaded, 0, 0, 0);
 }
 
 void MidiCntrState::loadCurrentProgram()

@@ -51,8 +51,9 @@ void MidiOutputThread::setDevice (PortDriver::Output* newDevice)
 }
 
 void MidiOutputThread::queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
-                              juce::uint64 ticket) noexcept
+                              juce::uint64 ticket, int ticketSlot) noexcept
 {
+    const auto slot = (juce::uint32) juce::jlimit (0, numTicketSlots - 1, ticketSlot);
     const auto rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
     const auto currentGeneration = generation.load();
     auto numLeft = buffer.getNumEvents();
@@ -65,7 +66,7 @@ void MidiOutputThread::queue (const juce::MidiBuffer& buffer, double startTimeMs
             continue;
 
         const Header header { startTimeMs + metadata.samplePosition * 1000.0 / rate, currentGeneration,
-                              (juce::uint32) metadata.numBytes, isLast ? ticket : 0 };
+                              (juce::uint32) metadata.numBytes, isLast ? ticket : 0, slot };
         const auto total = ringBytesPerMessage (metadata.numBytes);
 
         if (fifo.getFreeSpace() < total)
@@ -156,7 +157,7 @@ void MidiOutputThread::takeFromRing()
         fifo.finishedRead ((int) sizeof (Header));
         readRing (scheduleData + scheduleDataEnd, (int) header.numBytes);
 
-        schedule.push_back ({ header.dueMs, nextOrder++, header.generation, scheduleDataEnd, header.numBytes, header.ticket });
+        schedule.push_back ({ header.dueMs, nextOrder++, header.generation, scheduleDataEnd, header.numBytes, header.ticket, header.ticketSlot });
         std::push_heap (schedule.begin(), schedule.end(), isLater);
         scheduleDataEnd += header.numBytes;
         scheduleDataLive += header.numBytes;
@@ -239,7 +240,7 @@ bool MidiOutputThread::writeNextDueMessage()
     }
 
     if (entry.ticket != 0)
-        lastTicketWritten = entry.ticket;
+        ticketsWritten[entry.ticketSlot] = entry.ticket;
 
     --numWaiting;
     return true;

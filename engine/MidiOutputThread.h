@@ -3,6 +3,7 @@
 #include "PortDriver.h"
 #include "WakeUpSemaphore.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -46,16 +47,24 @@ public:
         samplesPerSecond (millisecond counter time). One sender at a time; never allocates
         or blocks. A message that finds the ring full is lost and counted.
 
-        A ticket other than 0 goes with the buffer's last message: once that message's time
-        has come and it has left the schedule (written to the device, or to none),
-        getLastTicketWritten returns it. One dropped with a replaced device never is: the
-        sender knows that device has gone.
+        A ticket other than 0 goes with the buffer's last message, in ticketSlot (0 up to
+        numTicketSlots - 1): once that message's time has come and it has left the schedule
+        (written to the device, or to none), getTicketWritten (ticketSlot) returns it until
+        a later message of that slot leaves. One dropped with a replaced device never is:
+        the sender knows that device has gone.
     */
     void queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
-                juce::uint64 ticket = 0) noexcept;
+                juce::uint64 ticket = 0, int ticketSlot = 0) noexcept;
 
-    /** The ticket of the last ticketed message whose time came; 0 before any. Any thread. */
-    juce::uint64 getLastTicketWritten() const noexcept   { return lastTicketWritten.load(); }
+    static constexpr int numTicketSlots = 256;
+
+    /** The ticket of the last ticketed message of that slot whose time came; 0 before any,
+        and for a slot outside the range. Any thread.
+    */
+    juce::uint64 getTicketWritten (int ticketSlot) const noexcept
+    {
+        return juce::isPositiveAndBelow (ticketSlot, numTicketSlots) ? ticketsWritten[(size_t) ticketSlot].load() : 0;
+    }
 
     /** Counts messages that a sender had to leave out for want of room, as lost ones. Any thread. */
     void countLost (int numMessages) noexcept;
@@ -84,6 +93,7 @@ private:
         juce::uint32 generation;
         juce::uint32 numBytes;
         juce::uint64 ticket;
+        juce::uint32 ticketSlot;
     };
 
     struct Scheduled
@@ -94,6 +104,7 @@ private:
         juce::uint32 offset;         // of the bytes in scheduleData
         juce::uint32 numBytes;
         juce::uint64 ticket;
+        juce::uint32 ticketSlot;
     };
 
     static bool isLater (const Scheduled& a, const Scheduled& b) noexcept
@@ -118,8 +129,8 @@ private:
     std::atomic<int> numDropped { 0 }, numWaiting { 0 };
     std::atomic<juce::int64> numWakeUps { 0 };
     WakeUpSemaphore wakeUp;
-    // 64 bits, so that no session wraps it; any thread reads it without a lock.
-    std::atomic<juce::uint64> lastTicketWritten { 0 };
+    // 64 bits, so that no session wraps them; any thread reads them without a lock.
+    std::array<std::atomic<juce::uint64>, (size_t) numTicketSlots> ticketsWritten {};
     static_assert (std::atomic<juce::uint64>::is_always_lock_free);
 
     juce::CriticalSection deviceLock;     // held for one device write, and to replace the device

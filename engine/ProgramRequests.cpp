@@ -3,7 +3,7 @@
 #include <algorithm>
 
 ProgramRequests::ProgramRequests (std::atomic<bool>& receivingFlag, juce::uint32 windowMs,
-                                  std::function<juce::uint64 (int)> send)
+                                  std::function<WirePlace (int, bool)> send)
     : receiving (receivingFlag), replyWindowMs (windowMs), sendRequest (std::move (send))
 {
     entries.reserve (16);
@@ -40,7 +40,7 @@ void ProgramRequests::add (int slot)
     sendLocked (slot, noReceive);
 }
 
-ProgramRequests::Answer ProgramRequests::takeAnswer (int slot, int nextSlot, juce::uint64* requestPlace)
+ProgramRequests::Answer ProgramRequests::takeAnswer (int slot, int nextSlot, WirePlace* requestPlace)
 {
     const juce::ScopedLock sl (lock);
     forgetExpiredLocked (juce::Time::getMillisecondCounter());
@@ -112,12 +112,12 @@ void ProgramRequests::sendLocked (int slot, juce::uint32 receive)
         first = 0;
     }
 
-    entries.push_back ({ now, receive, slot, 0 });
+    entries.push_back ({ now, receive, slot, {} });
 
     // Still under the lock: no other request can go out between the record and the send,
     // and the answer finds the request with its place.
     if (sendRequest != nullptr)
-        entries.back().place = sendRequest (slot);
+        entries.back().place = sendRequest (slot, receive != noReceive);
 }
 
 void ProgramRequests::startWindowsOfRunningLocked (juce::uint32 now)

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "WirePlace.h"
+
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -9,8 +11,8 @@
 /**
     The program requests sent to the synthesizer and not yet answered, in the order sent,
     each with the bank receive that asked for it (or none: a request of the user's own),
-    and with its place on the wire among the NRPN sends (MIDI_PORTS_Control::sendRequest).
-    The user's own requests may ask for the synthesizer's edit buffer too.
+    and with its place on the wire (MIDI_PORTS_Control::sendRequest). The user's own
+    requests may ask for the synthesizer's edit buffer too.
 
     Each request is recorded and handed to the output in one step under the object's lock,
     so the order kept is the order on the wire, whichever thread asks and however long it
@@ -38,12 +40,13 @@ class ProgramRequests final
 public:
     /** receiving is the engine's flag of a bank receive under way: while it is set the
         last receive started is the running one; cleared, that receive is cancelled.
-        sendRequest sends the request for a slot (bank * 128 + program, or editBufferSlot)
-        and returns its place on the wire; it is called under the object's lock, so it must
-        not wait for anything held long, nor allocate.
+        sendRequest sends the request for a slot (bank * 128 + program, or editBufferSlot),
+        of a receive or of the user's own (ofAReceive), and returns its place on the wire;
+        it is called under the object's lock, so it must not wait for anything held long,
+        nor allocate.
     */
     ProgramRequests (std::atomic<bool>& receiving, juce::uint32 replyWindowMs,
-                     std::function<juce::uint64 (int slot)> sendRequest);
+                     std::function<WirePlace (int slot, bool ofAReceive)> sendRequest);
 
     /** The slot of a request for the synthesizer's edit buffer. */
     static constexpr int editBufferSlot = -2;
@@ -76,7 +79,7 @@ public:
         ownRequest, requestPlace (when given) takes the place on the wire of the request
         answered. MIDI input thread.
     */
-    Answer takeAnswer (int slot, int nextSlot, juce::uint64* requestPlace = nullptr);
+    Answer takeAnswer (int slot, int nextSlot, WirePlace* requestPlace = nullptr);
 
     /** The requests still open, for tests. */
     int getNumOpen() const;
@@ -87,7 +90,7 @@ private:
         juce::uint32 windowStartMs;   // when it was sent, or when its receive stopped running
         juce::uint32 receive;         // 0: none
         int slot;
-        juce::uint64 place;           // on the wire
+        WirePlace place;
     };
 
     static constexpr juce::uint32 noReceive = 0;
@@ -99,7 +102,7 @@ private:
 
     std::atomic<bool>& receiving;
     const juce::uint32 replyWindowMs;
-    const std::function<juce::uint64 (int)> sendRequest;
+    const std::function<WirePlace (int, bool)> sendRequest;
 
     mutable juce::CriticalSection lock;
     std::vector<Entry> entries;   // oldest first, from index first on

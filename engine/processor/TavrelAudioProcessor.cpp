@@ -597,17 +597,19 @@ void TavrelAudioProcessor::selectSynthProgram (int bank, int program, bool sendT
 
     // Counted first: a synthesizer edit read before it is replaced by this program.
     engine.countProgramReplacement();
-    engine.synthBank = bank;
-    engine.synthProgram = program;
     hostReporter.programLoaded();
 
-    editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::loadSynthProgram, bank, program));
-    queueEvent (EventType::editBufferReloaded, 0, 0, 0);
-
+    // Sent before it is loaded: an answer to a request sent before it, taken from here on,
+    // is not the sound.
     if (sendToSynth)
         sendSelection (bank, program);
     else
         unsentRenderChanges.holdSelection (HostParameters::numProgramBytes);
+
+    engine.synthBank = bank;
+    engine.synthProgram = program;
+    editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::loadSynthProgram, bank, program));
+    queueEvent (EventType::editBufferReloaded, 0, 0, 0);
 }
 
 void TavrelAudioProcessor::sendSelection (int bank, int program) noexcept

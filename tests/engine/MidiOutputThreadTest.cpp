@@ -125,7 +125,7 @@ TEST_F (MidiOutputThreadTest, ClosingTheOutputDropsWhatWaits)
 TEST_F (MidiOutputThreadTest, ASlowDeviceLosesNothingWhileRingAndScheduleHaveRoom)
 {
     // More three-byte messages than the ring alone holds, fewer than ring and schedule.
-    constexpr int chunk = 1000, numChunks = 70, total = chunk * numChunks;
+    constexpr int chunk = 1000, numChunks = 60, total = chunk * numChunks;
     static_assert (total * MidiOutputThread::ringBytesPerMessage (3) > MidiOutputThread::ringBytes);
     static_assert (total < MidiOutputThread::ringBytes / MidiOutputThread::ringBytesPerMessage (3)
                                + MidiOutputThread::scheduleCapacity);
@@ -341,7 +341,7 @@ TEST_F (MidiOutputThreadTest, ACachedSendIsOnItsWayUntilTheOutputHasWrittenIt)
 
 TEST_F (MidiOutputThreadTest, TheSendsAfterARequestAreThoseTheOutputWritesAfterIt)
 {
-    auto sentAfter = [this] (MIDI_PORTS_Control::WirePlace place)
+    auto sentAfter = [this] (const WirePlace& place)
     {
         MIDI_PORTS_Control::NrpnValues values;
         ports.getNrpnsSentAfter (place, values);
@@ -358,7 +358,7 @@ TEST_F (MidiOutputThreadTest, TheSendsAfterARequestAreThoseTheOutputWritesAfterI
 
     ports.sendNrpnCached (1, 20, 1, 0, 0.0);
     waitUntilAllWritten (ports);
-    const auto first = ports.sendRequest (request, (int) sizeof (request));
+    const auto first = ports.sendRequest (request, (int) sizeof (request), false);
     EXPECT_TRUE (sentAfter (first).empty()) << "written before the request";
 
     // Sent after it, written or not: of one number the newest value.
@@ -370,7 +370,7 @@ TEST_F (MidiOutputThreadTest, TheSendsAfterARequestAreThoseTheOutputWritesAfterI
 
     // Sent before the second request, and held by a delay until after it.
     ports.sendNrpnCached (1, 21, 3, 300, 1000.0);
-    const auto second = ports.sendRequest (request, (int) sizeof (request));
+    const auto second = ports.sendRequest (request, (int) sizeof (request), false);
     EXPECT_EQ (sentAfter (second), (std::map<int, int> { { 21, 3 } }));
     EXPECT_EQ (sentAfter (first), (std::map<int, int> { { 20, 5 }, { 21, 3 }, { 22, 4 } }));
 
@@ -392,6 +392,144 @@ TEST_F (MidiOutputThreadTest, TheSendsAfterARequestAreThoseTheOutputWritesAfterI
     const auto delayedValueAt = lastIndexOf ([] (const juce::MidiMessage& m)
                                              { return m.isController() && m.getControllerNumber() == 38 && m.getControllerValue() == 3; });
     EXPECT_LT (secondRequestAt, delayedValueAt);
+}
+
+TEST_F (MidiOutputThreadTest, EveryPlacedMessageStandsWhereTheOutputWritesIt)
+{
+    // Delayed sends, sends made at once while they wait, program changes and requests: what
+    // the port manager says stands after a request is what the wire shows after it.
+    const juce::uint8 request[] = { 0xf0, 0x01, 0x25, 0x06, 0xf7 };
+
+    auto valuesOf = [] (const MIDI_PORTS_Control::NrpnValues& values)
+    {
+        std::map<int, int> found;
+
+        for (size_t number = 0; number < values.size(); ++number)
+            if (values[number] >= 0)
+                found[(int) number] = values[number];
+
+        return found;
+    };
+
+    auto sentAfter = [&] (const WirePlace& place)
+    {
+        MIDI_PORTS_Control::NrpnValues values;
+        ports.getNrpnsSentAfter (place, values);
+        return valuesOf (values);
+    };
+
+    auto onTheirWay = [&]
+    {
+        MIDI_PORTS_Control::NrpnValues values;
+        ports.getNrpnsOnTheirWay (values);
+        return valuesOf (values);
+    };
+
+    auto programChange = [&] (int program)
+    {
+        ports.sendMessageNow (juce::MidiMessage::programChange (1, program));
+    };
+
+    // The wire's order: the requests, each NRPN value as it lands, the program changes.
+    auto wire = [&]
+    {
+        std::vector<std::string> order;
+        int msb = 0, lsb = 0, valueMsb = 0;
+
+        for (const auto& sent : driver->getSentMessages())
+        {
+            const auto& m = sent.message;
+
+            if (m.isSysEx())
+                order.push_back ("request");
+            else if (m.isProgramChange())
+                order.push_back ("program " + std::to_string (m.getProgramChangeNumber()));
+            else if (m.isController() && m.getControllerNumber() == 99)
+                msb = m.getControllerValue();
+            else if (m.isController() && m.getControllerNumber() == 98)
+                lsb = m.getControllerValue();
+            else if (m.isController() && m.getControllerNumber() == 6)
+                valueMsb = m.getControllerValue();
+            else if (m.isController() && m.getControllerNumber() == 38)
+                order.push_back (std::to_string (msb * 128 + lsb) + "=" + std::to_string (valueMsb * 128 + m.getControllerValue()));
+        }
+
+        driver->clearSent();
+        return order;
+    };
+
+    using Order = std::vector<std::string>;
+    using Values = std::map<int, int>;
+
+    {
+        SCOPED_TRACE ("sends made at once while a delayed one waits");
+        ports.sendNrpnCached (1, 20, 5, 300, 1000.0);
+        ports.sendNrpnCached (1, 21, 3, 300, 1000.0);
+        const auto place = ports.sendRequest (request, (int) sizeof (request), false);
+        ports.sendNrpnCached (1, 20, 9, 0, 0.0);
+        ports.sendNrpnCached (1, 22, 4, 0, 0.0);
+
+        // Of number 20 the delayed value lands last.
+        EXPECT_EQ (sentAfter (place), (Values { { 20, 5 }, { 21, 3 }, { 22, 4 } }));
+
+        // The request and the two sends made at once, each in full while the delayed wait.
+        for (int i = 0; i < 2000 && driver->getSentMessages().size() < 9; ++i)
+            juce::Thread::sleep (1);
+
+        ASSERT_EQ (driver->getSentMessages().size(), 9u) << "the delayed sends left early";
+        EXPECT_EQ (onTheirWay(), (Values { { 20, 5 }, { 21, 3 } })) << "only the delayed ones wait";
+
+        waitUntilAllWritten (ports);
+        EXPECT_TRUE (onTheirWay().empty());
+        EXPECT_EQ (sentAfter (place), (Values { { 20, 5 }, { 21, 3 }, { 22, 4 } }));
+        EXPECT_EQ (wire(), (Order { "request", "20=9", "22=4", "20=5", "21=3" }));
+    }
+
+    {
+        SCOPED_TRACE ("a request behind what waits, sends made at once while it waits");
+        ports.sendNrpnCached (1, 21, 6, 300, 1000.0);
+        const auto place = ports.sendRequest (request, (int) sizeof (request), true);
+        ports.sendNrpnCached (1, 22, 7, 0, 0.0);
+        EXPECT_TRUE (sentAfter (place).empty());
+
+        // Another delayed send, and one at once while it waits, after the request has left.
+        waitUntilAllWritten (ports);
+        ports.sendNrpnCached (1, 21, 8, 300, 1000.0);
+        ports.sendNrpnCached (1, 23, 2, 0, 0.0);
+        EXPECT_EQ (sentAfter (place), (Values { { 21, 8 }, { 23, 2 } }));
+
+        waitUntilAllWritten (ports);
+        EXPECT_EQ (wire(), (Order { "22=7", "21=6", "request", "23=2", "21=8" }));
+    }
+
+    {
+        SCOPED_TRACE ("program changes before and after requests");
+        const auto before = ports.sendRequest (request, (int) sizeof (request), false);
+        programChange (5);
+        const auto after = ports.sendRequest (request, (int) sizeof (request), false);
+        EXPECT_TRUE (ports.isProgramGivenAfter (before));
+        EXPECT_FALSE (ports.isProgramGivenAfter (after));
+
+        // Behind an NRPN that the MIDI delay holds, the program waits too: a request of the
+        // user's own waits behind it, a receive's leaves at once.
+        ports.sendNrpnCached (1, 20, 1, 300, 1000.0);
+        programChange (6);
+        const auto behind = ports.sendRequest (request, (int) sizeof (request), true);
+        const auto atOnce = ports.sendRequest (request, (int) sizeof (request), false);
+        EXPECT_FALSE (ports.isProgramGivenAfter (behind));
+        EXPECT_FALSE (ports.isProgramGivenAfter (atOnce)) << "requests leave in the order sent";
+
+        waitUntilAllWritten (ports);
+        const auto withAReceiveFirst = ports.sendRequest (request, (int) sizeof (request), false);
+        ports.sendNrpnCached (1, 20, 2, 300, 1000.0);
+        programChange (7);
+        EXPECT_TRUE (ports.isProgramGivenAfter (withAReceiveFirst));
+        EXPECT_TRUE (ports.isProgramGivenAfter (after));
+
+        waitUntilAllWritten (ports);
+        EXPECT_EQ (wire(), (Order { "request", "program 5", "request", "20=1", "program 6", "request", "request",
+                                    "request", "20=2", "program 7" }));
+    }
 }
 
 TEST (MidiOutputThreadRingTest, AFullRingDropsAndCountsWithoutWriting)

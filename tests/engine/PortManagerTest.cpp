@@ -177,11 +177,11 @@ TEST_F (PortManagerTest, ChannelMessagesCarryTheClampedChannel)
 TEST_F (PortManagerTest, EachSendIsOneBlockDueNow)
 {
     ports.openDevice (false, 0, nullptr);
-    const auto before = (double) juce::Time::getMillisecondCounter();
+    const auto before = juce::Time::getMillisecondCounterHiRes();
     ports.sendController (1, 7, 1);
     const juce::uint8 sysex[] = { 0xf0, 0x01, 0x25, 0x06, 0xf7 };
     ports.sendSysex (sysex, 5);
-    const auto after = (double) juce::Time::getMillisecondCounter();
+    const auto after = juce::Time::getMillisecondCounterHiRes();
 
     const auto sent = driver->getSentMessages();
     ASSERT_EQ (sent.size(), 2u);
