@@ -698,3 +698,143 @@ TEST_F (ProductOutputEndToEndTest, AnEditWrittenLongAgoIsNeverLaidOnAProgramFrom
         untilTheOutputIsWritten();
     }
 }
+
+TEST_F (ProductOutputEndToEndTest, WhatARequestBringsFollowsTheOrderOnTheWire)
+{
+    // The synthesizer answers a request with what it had when the request reached it, a
+    // cable's time later; whatever reaches it after the request lands on top there: a
+    // program change replaces the answer, an edit changes it. However the user's actions
+    // and the answer cross, the engine's sound ends as the synthesizer's.
+    constexpr int answerTravelMs = 96;     // a 298-byte message at 3,125 bytes a second
+    constexpr int automatedByte = 20, knobByte = 25;
+    constexpr int startBank = 0, startSlot = 3, chosenBank = 1, chosenSlot = 6, askedSlot = 9;
+
+    const auto& table = engine->paramInfo;
+
+    for (auto byte : { automatedByte, knobByte })
+    {
+        ASSERT_LT (table.getNrpnNumber (byte), MIDI_PORTS_Control::numFollowedNrpns);
+        ASSERT_EQ (table.getProgramByteForNrpn (table.getNrpnNumber (byte)), byte);
+    }
+
+    std::vector<int> targets;
+
+    for (int number = 0; number < ParamInfoTable::numNrpns; ++number)
+        targets.push_back (table.getProgramByteForNrpn (number));
+
+    synth->setNrpnTargets (targets);
+
+    enum class Action { none, chooseProgram, turnKnob };
+
+    struct Case
+    {
+        const char* what;
+        int requestType;            // 6: the sound being played (RECEIVE); 5: a stored program
+        int automationDelayMs;      // host automation of one byte waits this long in the output; 0: none
+        Action before;              // just before the request
+        Action after;               // msAfter after the request
+        int msAfter;
+    };
+
+    const Case cases[]
+    {
+        { "a program chosen 30 ms into the answer to RECEIVE",               6, 0,   Action::none, Action::chooseProgram, 30 },
+        { "a program chosen 60 ms into the answer to RECEIVE",               6, 0,   Action::none, Action::chooseProgram, 60 },
+        { "a program chosen 30 ms into the answer to a program request",     5, 0,   Action::none, Action::chooseProgram, 30 },
+        { "a program chosen behind delayed automation, then RECEIVE",        6, 300, Action::chooseProgram, Action::none, 0 },
+        { "a knob turned at once after RECEIVE behind delayed automation",   6, 300, Action::none, Action::turnKnob, 0 },
+        { "a knob turned 30 ms after RECEIVE behind delayed automation",     6, 300, Action::none, Action::turnKnob, 30 },
+        { "a knob turned 60 ms after RECEIVE behind delayed automation",     6, 300, Action::none, Action::turnKnob, 60 },
+        { "a program chosen, then RECEIVE",                                  6, 0,   Action::chooseProgram, Action::none, 0 },
+        { "a program chosen once the answer to RECEIVE is in",               6, 0,   Action::none, Action::chooseProgram, 300 },
+        { "a knob turned 30 ms into the answer to RECEIVE",                  6, 0,   Action::none, Action::turnKnob, 30 },
+        { "delayed automation crossing the answer to RECEIVE",               6, 300, Action::none, Action::none, 0 },
+    };
+
+    int round = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ++round;
+        synth->setReplyDelayMs (0);
+        untilTheOutputIsWritten();
+
+        // Mirror and synthesizer agree on the programs, and both play the starting one.
+        for (auto slot : { startBank * 128 + startSlot, chosenBank * 128 + chosenSlot })
+        {
+            const auto record = synth->getProgram (slot / 128, slot % 128);
+            engine->storeProgram (true, slot / 128, slot % 128, record.data(), (int) record.size());
+        }
+
+        engine->selectProgram (startBank, startSlot, true, false);
+        untilTheOutputIsWritten();
+        ASSERT_EQ (engine->getEditBufferCopy(), arrayOf (synth->getEditBuffer()));
+
+        // Values neither program holds, new in every round.
+        auto newValue = [&] (int byte, int offset)
+        {
+            const auto maximum = table.getMaximum (byte);
+            auto value = (round * 7 + offset) % (maximum + 1);
+
+            while (value == synth->getProgram (startBank, startSlot)[(size_t) byte]
+                   || value == synth->getProgram (chosenBank, chosenSlot)[(size_t) byte])
+                value = (value + 1) % (maximum + 1);
+
+            return value;
+        };
+
+        auto edit = [&] (int byte, int value, int delayMs)
+        {
+            engine->sendNrpnCached (table.getNrpnNumber (byte), value, delayMs, 1000.0);
+            engine->setEditBufferByte (byte, value);
+        };
+
+        auto act = [&] (Action action)
+        {
+            if (action == Action::chooseProgram)
+                engine->selectProgram (chosenBank, chosenSlot, true, true);
+            else if (action == Action::turnKnob)
+                edit (knobByte, newValue (knobByte, 3), 0);
+        };
+
+        if (c.automationDelayMs > 0)
+            edit (automatedByte, newValue (automatedByte, 1), c.automationDelayMs);
+
+        act (c.before);
+        synth->setReplyDelayMs (answerTravelMs);
+        const auto requestedMs = juce::Time::getMillisecondCounterHiRes();
+
+        if (c.requestType == 5)
+            engine->requestProgramDump (5, chosenBank, askedSlot);
+        else
+            engine->requestProgramDump (6, 0, 0);
+
+        if (c.after != Action::none)
+        {
+            juce::Thread::sleep (juce::jmax (0, (int) (requestedMs + c.msAfter - juce::Time::getMillisecondCounterHiRes())));
+            act (c.after);
+        }
+
+        untilTheOutputIsWritten();
+
+        const auto played = arrayOf (synth->getEditBuffer());
+        const auto shown = engine->getEditBufferCopy();
+        int bytesDiffering = 0;
+
+        for (int i = 0; i < shown.size(); ++i)
+            bytesDiffering += shown[i] != played[i] ? 1 : 0;
+
+        EXPECT_EQ (bytesDiffering, 0) << "the engine's sound is not the synthesizer's";
+        EXPECT_EQ (shown[automatedByte], played[automatedByte]) << "the automated byte";
+        EXPECT_EQ (shown[knobByte], played[knobByte]) << "the knob's byte";
+        EXPECT_EQ (std::make_pair (engine->synthBank.load(), engine->synthProgram.load()),
+                   std::make_pair (synth->getCurrentBank(), synth->getCurrentProgram()));
+
+        if (c.requestType == 5)
+        {
+            EXPECT_EQ (engine->getProgramCopy (chosenBank, askedSlot), arrayOf (synth->getProgram (chosenBank, askedSlot)))
+                << "the answer is stored where it says";
+        }
+    }
+}

@@ -321,4 +321,88 @@ TEST_F (ProgramChangeTest, WithTheMidiDelayAProgramChosenWhileAutomationWaitsIsN
     EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (sentValue, divisor()));
     EXPECT_EQ (synthHolds(), sentValue);
 }
+
+TEST_F (ProgramChangeTest, AProgramChosenWhileTheAnswerToReceiveTravelsStaysTheSound)
+{
+    // RECEIVE asks for the sound being played; the synthesizer answers with what it had
+    // when the request reached it, a cable's time later (a 298-byte message at 3,125 bytes
+    // a second). A program chosen meanwhile reaches it after the request: it plays that
+    // program, and so do the plug-in and the host.
+    constexpr int answerTravelMs = 96;
+
+    struct Road { const char* name; bool hostsMidi; std::function<void()> choose; };
+
+    const Road roads[] = {
+        { "a program change from the host", true, [this]
+          {
+              juce::MidiBuffer midi;
+              midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, bank), 0);
+              midi.addEvent (juce::MidiMessage::programChange (1, slot), 1);
+              onAudioThread ([&] { runBlock (512, midi); });
+          } },
+        { "the host's PROGRAM", false, [this]
+          {
+              hostSetsOnAudioThread (HostParameterIndex::bank, bank);
+              hostSetsOnAudioThread (HostParameterIndex::program, slot);
+          } },
+        { "the editor's program choice", false, [this] { engine().selectProgram (bank, slot, true, true); } },
+    };
+
+    for (const bool controllerBuild : { false, true })
+    {
+        for (const auto& road : roads)
+        {
+            for (const int msIntoTheAnswer : { 30, 60 })
+            {
+                // The controller build reads nothing of the host's MIDI.
+                if (controllerBuild && road.hostsMidi)
+                    continue;
+
+                SCOPED_TRACE (juce::String (road.name) + ", " + juce::String (msIntoTheAnswer) + " ms into the answer"
+                              + (controllerBuild ? ", controller build" : ", instrument build"));
+                synth.reset();
+                createProcessor (controllerBuild);
+                setUpSynth();
+
+                // The product's output: its thread writes each message when it falls due.
+                driver->setTimedByPortManager (true);
+                engine().openPort (false, engine().getPorts().getDeviceNames (false).indexOf (toSynth));
+                ASSERT_TRUE (engine().getPorts().isOutputOpen());
+
+                const auto startingSound = engine().getEditBufferCopy();
+                SimulatedSynth::Record playing {};
+                std::copy (startingSound.begin(), startingSound.end(), playing.begin());
+                synth->setEditBuffer (playing);
+                settle();
+                ASSERT_NE (editBufferByte (byte), programValue);
+
+                synth->setReplyDelayMs (answerTravelMs);
+                const auto requestedMs = juce::Time::getMillisecondCounterHiRes();
+                engine().requestProgramDump (6, 0, 0);
+                juce::Thread::sleep (juce::jmax (0, (int) (requestedMs + msIntoTheAnswer - juce::Time::getMillisecondCounterHiRes())));
+                road.choose();
+
+                const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+                while (engine().getPorts().getOutputThread().getNumWaiting() > 0 && juce::Time::getMillisecondCounter() < deadline)
+                    juce::Thread::sleep (1);
+
+                settle();
+
+                const auto shown = engine().getEditBufferCopy();
+                const auto played = synth->getEditBuffer();
+                int bytesDiffering = 0;
+
+                for (size_t i = 0; i < played.size(); ++i)
+                    bytesDiffering += shown[(int) i] != played[i] ? 1 : 0;
+
+                EXPECT_EQ (bytesDiffering, 0) << "the plug-in's sound is not the synthesizer's";
+                EXPECT_EQ (synthHolds(), programValue) << "the synthesizer";
+                EXPECT_EQ (editBufferByte (byte), programValue) << "the edit buffer";
+                EXPECT_FLOAT_EQ (hostReads (byte), HostParameters::toNormalised (programValue, divisor())) << "the host's parameter";
+                EXPECT_EQ (std::make_pair (engine().synthBank.load(), engine().synthProgram.load()), std::make_pair (bank, slot));
+            }
+        }
+    }
+}
 } // namespace
