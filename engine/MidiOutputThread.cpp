@@ -221,6 +221,12 @@ bool MidiOutputThread::writeNextDueMessage()
     if (schedule.empty() || schedule.front().dueMs > juce::Time::getMillisecondCounterHiRes())
         return false;
 
+    // A message queued before that look at the clock may be due before the front: what the
+    // ring holds goes into the schedule first. A message queued from here on for no earlier
+    // than the moment it is queued (as the port manager places them) is due after the
+    // front, so such messages leave exactly in due order.
+    takeFromRing();
+
     std::pop_heap (schedule.begin(), schedule.end(), isLater);
     const auto entry = schedule.back();
     schedule.pop_back();
