@@ -10,7 +10,9 @@
 #include "sim/SimulatedSynth.h"
 
 #include <optional>
+#include <string>
 #include <tuple>
+#include <vector>
 
 using namespace ProcessorTest;
 
@@ -83,10 +85,8 @@ enum class Road
     programBackAfterARestoreKeptIt,
 
     // A synthesizer edit, the host's preset load and its undo, then the host hands back what
-    // it kept, late: the host's calls on its own thread (editor closed) or on the message
-    // thread (editor open).
+    // it kept, late.
     undoOfAHostPresetLoad,
-    undoOfAHostPresetLoadOnTheMessageThread,
 
     // The host restores inside the editor edit's call into it, after the edit was applied.
     restoreWhileAnEditIsReported,
@@ -94,10 +94,11 @@ enum class Road
 
 struct RoadCase
 {
-    const char* name;
+    std::string name;
     Road road;
     int runLength = 0;              // synthesizer edits before the restore or load
     int msIntoTheAnswer = 0;        // when the edit is made after the request
+    bool stateOnTheMessageThread = false;   // the host's setState calls: else on its own thread
 };
 
 enum class Build { instrument, controller };
@@ -182,13 +183,20 @@ protected:
             hostProcessesABlock();
     }
 
-    /** The host sets the state, on its thread or on the message thread. */
-    void hostSetsState (const juce::MemoryBlock& state, bool onTheMessageThread = false)
+    /** The host sets the state, on its thread or on the message thread as the road says. */
+    void hostSetsState (const juce::MemoryBlock& state)
     {
-        if (onTheMessageThread)
+        if (road().stateOnTheMessageThread)
             host.setState (*processor, state);
         else
             hostThread.call ([&] { host.setState (*processor, state); });
+    }
+
+    /** The host sets the state, then pushes what it kept. */
+    void hostSetsStateAndPushes (const juce::MemoryBlock& state)
+    {
+        hostSetsState (state);
+        hostThread.call ([this] { host.push (*processor); });
     }
 
     /** The processor's timer: the synthesizer's edits, then the values changed elsewhere. */
@@ -467,11 +475,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
             driver->clearSent();
 
-            hostThread.call ([&]
-            {
-                host.setState (*processor, saved);
-                host.push (*processor);
-            });
+            hostSetsStateAndPushes (saved);
 
             settle();
             EXPECT_EQ (editBufferByte (byte), 10) << "the plug-in";
@@ -612,15 +616,12 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
             driver->clearSent();
 
             // Restored or loaded, then the host hands back all it kept.
-            hostThread.call ([&]
-            {
-                if (restored)
-                    host.setState (*processor, saved);
-                else
-                    host.edit (*processor, program, normalised (program, slot));
+            if (restored)
+                hostSetsState (saved);
+            else
+                hostThread.call ([&] { host.edit (*processor, program, normalised (program, slot)); });
 
-                host.push (*processor);
-            });
+            hostThread.call ([&] { host.push (*processor); });
 
             expectOneValue (byte, restored ? savedValue : programValue, restored);
             expectNoNrpnForTheByte();
@@ -657,12 +658,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
 
             synthesizerEdits ({ 40, 41, 42, 43 });
             letTheGesturesEnd();
-
-            hostThread.call ([&]
-            {
-                host.setState (*processor, saved);
-                host.push (*processor);
-            });
+            hostSetsStateAndPushes (saved);
 
             ASSERT_EQ (editBufferByte (byte), 10);
 
@@ -967,9 +963,7 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
         }
 
         case Road::undoOfAHostPresetLoad:
-        case Road::undoOfAHostPresetLoadOnTheMessageThread:
         {
-            const auto onTheMessageThread = road().road == Road::undoOfAHostPresetLoadOnTheMessageThread;
             const auto before = projectSavedWith (10);
             const auto preset = projectSavedWith (30);
 
@@ -978,9 +972,9 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
             ASSERT_TRUE (synth->waitUntilIdle());
             driver->clearSent();
 
-            hostSetsState (preset, onTheMessageThread);
+            hostSetsState (preset);
             processorTimer();
-            hostSetsState (before, onTheMessageThread);
+            hostSetsState (before);
             processorTimer();
             ASSERT_EQ (editBufferByte (byte), 10);
 
@@ -1028,62 +1022,91 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
 std::string caseName (const ::testing::TestParamInfo<HandBackCase>& info)
 {
     const auto& [roadCase, handBack, build] = info.param;
-    return std::string (roadCase.name) + "_" + getName (handBack)
+    return roadCase.name + "_" + getName (handBack)
          + (build == Build::controller ? "_ControllerBuild" : "_InstrumentBuild");
+}
+
+/** The roads with the host's setState on the message thread, as VST3 hosts load their
+    presets and projects.
+*/
+std::vector<RoadCase> onTheMessageThread (std::vector<RoadCase> roads)
+{
+    for (auto& roadCase : roads)
+    {
+        roadCase.name += "OnTheMessageThread";
+        roadCase.stateOnTheMessageThread = true;
+    }
+
+    return roads;
+}
+
+std::vector<RoadCase> allRoads()
+{
+    std::vector<RoadCase> roads {
+        RoadCase { "AutomationStepsBack", Road::automationStepsBack },
+        RoadCase { "HostValueDuringADrag", Road::hostValueDuringADrag },
+        RoadCase { "UndoThenRedo", Road::undoThenRedo },
+        RoadCase { "PitchBendBack", Road::pitchBendBack },
+        RoadCase { "PitchBendBackFromTheWheelsValue", Road::pitchBendBackFromTheWheelsValue },
+        RoadCase { "ProgramBack", Road::programBack },
+        RoadCase { "ReportsHandedBack", Road::reportsHandedBack },
+        RoadCase { "SynthesizerProgramChange", Road::synthesizerProgramChange },
+        RoadCase { "SynthesizerProgramChangeDuringTheTimer", Road::synthesizerProgramChangeDuringTheTimer },
+        RoadCase { "ControllersBackAfterTheEditorsProgramChoice", Road::controllersBackAfterTheEditorsProgramChoice },
+        RoadCase { "ControllersBackAfterTheHostsProgramChoice", Road::controllersBackAfterTheHostsProgramChoice },
+        RoadCase { "ControllersBackAfterARename", Road::controllersBackAfterARename },
+        RoadCase { "ControllersBackAfterAPresetLoad", Road::controllersBackAfterAPresetLoad },
+        RoadCase { "ProgramBackAndForthByTheHost", Road::programBackAndForthByTheHost },
+        RoadCase { "ProgramBackAfterTheEditorsChoice", Road::programBackAfterTheEditorsChoice },
+        RoadCase { "ProgramBackAndForthOnTheMessageThread", Road::programBackAndForthOnTheMessageThread },
+        RoadCase { "HostSetsAnOvertakenReport", Road::hostSetsAnOvertakenReport },
+        RoadCase { "HostUndoesToAnOvertakenReport", Road::hostUndoesToAnOvertakenReport },
+        RoadCase { "ReportsOvertakenWhileTheHostProcessed", Road::reportsOvertakenWhileTheHostProcessed },
+        RoadCase { "SynthesizerProgramChangeWhileTheNrpnWaits", Road::synthesizerProgramChangeWhileTheNrpnWaits },
+        RoadCase { "SynthesizerProgramChangeWhileTwoNrpnsWait", Road::synthesizerProgramChangeWhileTwoNrpnsWait },
+        RoadCase { "SynthesizerProgramChangeAfterTheNrpnLeft", Road::synthesizerProgramChangeAfterTheNrpnLeft },
+        RoadCase { "SynthesizerProgramDumpWhileTheNrpnWaits", Road::synthesizerProgramDumpWhileTheNrpnWaits },
+        RoadCase { "SynthesizerEditBufferDumpWhileTheNrpnWaits", Road::synthesizerEditBufferDumpWhileTheNrpnWaits },
+        RoadCase { "Edit30MsIntoTheEditBuffersAnswer", Road::editWhileTheEditBufferTravels, 0, 30 },
+        RoadCase { "Edit60MsIntoTheEditBuffersAnswer", Road::editWhileTheEditBufferTravels, 0, 60 },
+        RoadCase { "EditBeforeTheEditBufferRequest", Road::editBeforeTheEditBufferRequest },
+        RoadCase { "EditDelayedPastTheEditBufferRequest", Road::editDelayedPastTheEditBufferRequest },
+        RoadCase { "Edit30MsIntoARequestedProgramsAnswer", Road::editWhileARequestedProgramTravels, 0, 30 },
+        RoadCase { "Edit30MsIntoABankReceivesAnswer", Road::editWhileABankReceivesProgramTravels, 0, 30 },
+        RoadCase { "ByteBackAfterTheEditorsProgramWithTheSameValue", Road::byteBackAfterTheEditorsProgramWithTheSameValue },
+        RoadCase { "ByteBackAfterARenameKeptIt", Road::byteBackAfterARenameKeptIt },
+        RoadCase { "ProgramBackAfterTheEditorChoseItTwice", Road::programBackAfterTheEditorChoseItTwice },
+        RoadCase { "RestoreWhileAnEditIsReported", Road::restoreWhileAnEditIsReported }
+    };
+
+    // The host's restores and loads, its setState on its own thread and on the message thread.
+    std::vector<RoadCase> restores {
+        RoadCase { "HandBackLaterThanARestore", Road::handBackLaterThanARestore },
+        RoadCase { "HostEditOfAReplacedReport", Road::hostEditOfAReplacedReport },
+        RoadCase { "WheelsBackAfterTheHostsPresetLeftThem", Road::wheelsBackAfterTheHostsPresetLeftThem },
+        RoadCase { "ByteBackAfterTheHostSetOneStateTwice", Road::byteBackAfterTheHostSetOneStateTwice },
+        RoadCase { "ProgramBackAfterARestoreKeptIt", Road::programBackAfterARestoreKeptIt },
+        RoadCase { "UndoOfAHostPresetLoad", Road::undoOfAHostPresetLoad }
+    };
+
+    // Runs of synthesizer edits before the restore or load, handed back late.
+    for (int length : { 1, 4, 8, 32 })
+    {
+        const auto name = "RunOf" + std::to_string (length) + "HandedBackLateAfter";
+        roads.push_back ({ name + "TheProgramParameter", Road::runHandedBackLateAfterTheProgramParameter, length });
+        restores.push_back ({ name + "ARestore", Road::runHandedBackLateAfterARestore, length });
+    }
+
+    const auto restoresOnTheMessageThread = onTheMessageThread (restores);
+    roads.insert (roads.end(), restores.begin(), restores.end());
+    roads.insert (roads.end(), restoresOnTheMessageThread.begin(), restoresOnTheMessageThread.end());
+    return roads;
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Roads, HandBackTest,
     ::testing::Combine (
-        ::testing::Values (RoadCase { "AutomationStepsBack", Road::automationStepsBack },
-                           RoadCase { "HostValueDuringADrag", Road::hostValueDuringADrag },
-                           RoadCase { "UndoThenRedo", Road::undoThenRedo },
-                           RoadCase { "PitchBendBack", Road::pitchBendBack },
-                           RoadCase { "PitchBendBackFromTheWheelsValue", Road::pitchBendBackFromTheWheelsValue },
-                           RoadCase { "ProgramBack", Road::programBack },
-                           RoadCase { "ReportsHandedBack", Road::reportsHandedBack },
-                           RoadCase { "HandBackLaterThanARestore", Road::handBackLaterThanARestore },
-                           RoadCase { "SynthesizerProgramChange", Road::synthesizerProgramChange },
-                           RoadCase { "SynthesizerProgramChangeDuringTheTimer", Road::synthesizerProgramChangeDuringTheTimer },
-                           RoadCase { "ControllersBackAfterTheEditorsProgramChoice", Road::controllersBackAfterTheEditorsProgramChoice },
-                           RoadCase { "ControllersBackAfterTheHostsProgramChoice", Road::controllersBackAfterTheHostsProgramChoice },
-                           RoadCase { "ControllersBackAfterARename", Road::controllersBackAfterARename },
-                           RoadCase { "ControllersBackAfterAPresetLoad", Road::controllersBackAfterAPresetLoad },
-                           RoadCase { "ProgramBackAndForthByTheHost", Road::programBackAndForthByTheHost },
-                           RoadCase { "ProgramBackAfterTheEditorsChoice", Road::programBackAfterTheEditorsChoice },
-                           RoadCase { "ProgramBackAndForthOnTheMessageThread", Road::programBackAndForthOnTheMessageThread },
-                           RoadCase { "RunOf1HandedBackLateAfterARestore", Road::runHandedBackLateAfterARestore, 1 },
-                           RoadCase { "RunOf4HandedBackLateAfterARestore", Road::runHandedBackLateAfterARestore, 4 },
-                           RoadCase { "RunOf8HandedBackLateAfterARestore", Road::runHandedBackLateAfterARestore, 8 },
-                           RoadCase { "RunOf32HandedBackLateAfterARestore", Road::runHandedBackLateAfterARestore, 32 },
-                           RoadCase { "RunOf1HandedBackLateAfterTheProgramParameter", Road::runHandedBackLateAfterTheProgramParameter, 1 },
-                           RoadCase { "RunOf4HandedBackLateAfterTheProgramParameter", Road::runHandedBackLateAfterTheProgramParameter, 4 },
-                           RoadCase { "RunOf8HandedBackLateAfterTheProgramParameter", Road::runHandedBackLateAfterTheProgramParameter, 8 },
-                           RoadCase { "RunOf32HandedBackLateAfterTheProgramParameter", Road::runHandedBackLateAfterTheProgramParameter, 32 },
-                           RoadCase { "HostSetsAnOvertakenReport", Road::hostSetsAnOvertakenReport },
-                           RoadCase { "HostUndoesToAnOvertakenReport", Road::hostUndoesToAnOvertakenReport },
-                           RoadCase { "HostEditOfAReplacedReport", Road::hostEditOfAReplacedReport },
-                           RoadCase { "ReportsOvertakenWhileTheHostProcessed", Road::reportsOvertakenWhileTheHostProcessed },
-                           RoadCase { "SynthesizerProgramChangeWhileTheNrpnWaits", Road::synthesizerProgramChangeWhileTheNrpnWaits },
-                           RoadCase { "SynthesizerProgramChangeWhileTwoNrpnsWait", Road::synthesizerProgramChangeWhileTwoNrpnsWait },
-                           RoadCase { "SynthesizerProgramChangeAfterTheNrpnLeft", Road::synthesizerProgramChangeAfterTheNrpnLeft },
-                           RoadCase { "SynthesizerProgramDumpWhileTheNrpnWaits", Road::synthesizerProgramDumpWhileTheNrpnWaits },
-                           RoadCase { "SynthesizerEditBufferDumpWhileTheNrpnWaits", Road::synthesizerEditBufferDumpWhileTheNrpnWaits },
-                           RoadCase { "Edit30MsIntoTheEditBuffersAnswer", Road::editWhileTheEditBufferTravels, 0, 30 },
-                           RoadCase { "Edit60MsIntoTheEditBuffersAnswer", Road::editWhileTheEditBufferTravels, 0, 60 },
-                           RoadCase { "EditBeforeTheEditBufferRequest", Road::editBeforeTheEditBufferRequest },
-                           RoadCase { "EditDelayedPastTheEditBufferRequest", Road::editDelayedPastTheEditBufferRequest },
-                           RoadCase { "Edit30MsIntoARequestedProgramsAnswer", Road::editWhileARequestedProgramTravels, 0, 30 },
-                           RoadCase { "Edit30MsIntoABankReceivesAnswer", Road::editWhileABankReceivesProgramTravels, 0, 30 },
-                           RoadCase { "WheelsBackAfterTheHostsPresetLeftThem", Road::wheelsBackAfterTheHostsPresetLeftThem },
-                           RoadCase { "ByteBackAfterTheEditorsProgramWithTheSameValue", Road::byteBackAfterTheEditorsProgramWithTheSameValue },
-                           RoadCase { "ByteBackAfterARenameKeptIt", Road::byteBackAfterARenameKeptIt },
-                           RoadCase { "ByteBackAfterTheHostSetOneStateTwice", Road::byteBackAfterTheHostSetOneStateTwice },
-                           RoadCase { "ProgramBackAfterTheEditorChoseItTwice", Road::programBackAfterTheEditorChoseItTwice },
-                           RoadCase { "ProgramBackAfterARestoreKeptIt", Road::programBackAfterARestoreKeptIt },
-                           RoadCase { "UndoOfAHostPresetLoad", Road::undoOfAHostPresetLoad },
-                           RoadCase { "UndoOfAHostPresetLoadOnTheMessageThread", Road::undoOfAHostPresetLoadOnTheMessageThread },
-                           RoadCase { "RestoreWhileAnEditIsReported", Road::restoreWhileAnEditIsReported }),
+        ::testing::ValuesIn (allRoads()),
         ::testing::Values (QueueingHost::HandBack::latestValue, QueueingHost::HandBack::everyValueInOrder,
                            QueueingHost::HandBack::latestValueTwice, QueueingHost::HandBack::everyValueInOrderTwice,
                            QueueingHost::HandBack::atTheThirdProcessCall, QueueingHost::HandBack::throughTheEditController),
