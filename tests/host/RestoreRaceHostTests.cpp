@@ -17,16 +17,17 @@ using namespace HostTest;
 constexpr int numHostParameters = 443;
 constexpr int programParameter = 184;
 
-/** The host's audio thread: blocks back to back. While program changes are on, every block
-    carries a program change from the host's MIDI, so the plug-in's timer always has new
-    values to tell the host.
+/** The host's audio thread: one block each block's length of time, as a sound card asks
+    for them (the plug-in counts in blocks what the host's message thread does in time).
+    While program changes are on, every block carries a program change from the host's
+    MIDI, so the plug-in's timer always has new values to tell the host.
 */
 class AudioThread final
 {
 public:
     explicit AudioThread (juce::AudioPluginInstance& p) : instance (p)
     {
-        instance.prepareToPlay (44100.0, blockSize);
+        instance.prepareToPlay (sampleRate, blockSize);
         worker = std::thread ([this] { run(); });
     }
 
@@ -67,11 +68,11 @@ private:
 
             instance.processBlock (audio, midi);
             ++blocksDone;
-            std::this_thread::sleep_for (std::chrono::microseconds (500));
+            std::this_thread::sleep_for (std::chrono::microseconds (blockSize * 1000000 / sampleRate));
         }
     }
 
-    static constexpr int blockSize = 256;
+    static constexpr int blockSize = 256, sampleRate = 44100;
     juce::AudioPluginInstance& instance;
     std::atomic<bool> stopping { false }, programChanges { false };
     std::atomic<int> blocksDone { 0 };
