@@ -167,10 +167,17 @@ bool HostReporter::tellHost (ReportedValues* reports, int value, juce::uint32 re
     // Kept before the host hears of it: it may hand the value back at once, on any thread.
     // A restore or load that began after the value was read replaces it, and the hand-back
     // changes nothing. While the host sets the state, nothing reaches it.
-    if (reports != nullptr && hostStatesBeingSet.load() == 0)
+    const auto keep = reports != nullptr && hostStatesBeingSet.load() == 0;
+
+    if (keep)
         reports->told (value, replacementsWhenRead, blocksBegun.load());
 
     notify();
+
+    // The host may have held the call in its callback: its blocks count from now.
+    if (keep)
+        reports->reachedHost (value, blocksBegun.load());
+
     return true;
 }
 

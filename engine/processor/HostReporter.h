@@ -18,13 +18,14 @@ class MidiCntrState;
     that tells it of every value, program name and current program changed by any other
     road (presets, restores, program changes, the audio thread's edits).
 
-    A host may keep what it was told and hand it back as an edit later, however late, after
-    a restore, a program load or an edit of its own: what each parameter and the current
-    program were told is kept (ReportedValues), and a value the host sends that hands back
-    a report made before a restore or a program load, other than the value that restore or
-    load left, changes nothing (isHandBack); the host's own edits, its own choice of
-    program included, are taken. No report is made while a restore runs, nor carries a
-    value read before one began. What is told while the host sets the state reaches no
+    A host may keep what it was told and hand it back as an edit at its next process
+    calls, after a restore, a program load or an edit of its own: what each parameter and
+    the current program were told is kept until the host can no longer hand it back
+    (ReportedValues, counted in the host's process blocks), and a value the host sends
+    that hands back a report made before a restore or a program load, other than the value
+    that restore or load left, changes nothing (isHandBack); the host's own edits, its own
+    choice of program included, are taken. No report is made while a restore runs, nor
+    carries a value read before one began. What is told while the host sets the state reaches no
     host (the framework's VST3 wrapper passes nothing on meanwhile, and the host reads
     every value afterwards): it is no report.
 
@@ -105,7 +106,9 @@ public:
     /** The host chose the current program itself: it shows it already. Any thread. */
     void hostChoseProgram (int program) noexcept   { programShownToHost = program; }
 
-    /** The host began a process block: it has handed over what it kept before. Audio thread. */
+    /** The host began a process block: what it was told a few blocks ago it has handed
+        back. Audio thread.
+    */
     void blockBegins() noexcept   { ++blocksBegun; }
 
     /** Marks a restore of the values under way: nothing is reported meanwhile, and a report

@@ -6,8 +6,9 @@ namespace
 {
     // A report told while a block runs reaches the processor with the next block's
     // parameter changes, or with the one after when the host had already gathered those:
-    // once a second block has begun since, the host has handed it back.
-    constexpr juce::uint32 blocksUntilHandedBack = 2;
+    // once a second block has begun since, the host has handed back what it keeps of an
+    // overtaken one.
+    constexpr juce::int32 blocksUntilHandedBack = 2;
 }
 
 void ReportedValues::told (int value, juce::uint32 replacements, juce::uint32 blocksBegun)
@@ -39,9 +40,9 @@ void ReportedValues::told (int value, juce::uint32 replacements, juce::uint32 bl
 
             if (reports.size() < reports.capacity())
             {
-                reports.push_back ({ replacements, blocksBegun, 0, value, false });
+                reports.push_back ({ replacements, blocksBegun, 0, value, false, true });
                 ++numTold;
-                forgetOvertaken (blocksBegun);
+                forgetPast (blocksBegun);
                 return;
             }
 
@@ -53,11 +54,30 @@ void ReportedValues::told (int value, juce::uint32 replacements, juce::uint32 bl
     }
 }
 
+void ReportedValues::reachedHost (int value, juce::uint32 blocksBegun) noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+
+    for (auto& report : reports)
+    {
+        if (report.value == value)
+        {
+            if (report.reaching)
+            {
+                report.reaching = false;
+                report.blocksBegun = blocksBegun;
+            }
+
+            return;
+        }
+    }
+}
+
 bool ReportedValues::isHandBack (int value, int current, bool currentKnown, int left,
                                  juce::uint32 replacements, juce::uint32 blocksBegun) noexcept
 {
     const juce::SpinLock::ScopedLockType sl (lock);
-    forgetOvertaken (blocksBegun);
+    forgetPast (blocksBegun);
 
     size_t position = 0;
 
@@ -104,16 +124,28 @@ int ReportedValues::getNumKept() const noexcept
     return (int) reports.size();
 }
 
-void ReportedValues::forgetOvertaken (juce::uint32 blocksBegun) noexcept
+void ReportedValues::forgetPast (juce::uint32 blocksBegun) noexcept
 {
-    if (reports.size() < 2)
-        return;
+    // Negative for a report told with a count read after this one was; none while the host
+    // may not have it yet.
+    const auto blocksAgo = [blocksBegun] (const Report& r)
+    {
+        return r.reaching ? 0 : (juce::int32) (blocksBegun - r.blocksBegun);
+    };
 
     // The host has had back at its process calls what it kept of these, or kept a later one.
-    const auto newest = reports.end() - 1;
-    reports.erase (std::remove_if (reports.begin(), newest,
-                                   [&] (const Report& r) { return blocksBegun - r.blocksBegun >= blocksUntilHandedBack; }),
-                   newest);
+    if (reports.size() > 1)
+    {
+        const auto newest = reports.end() - 1;
+        reports.erase (std::remove_if (reports.begin(), newest,
+                                       [&] (const Report& r) { return blocksAgo (r) >= blocksUntilHandedBack; }),
+                       newest);
+    }
+
+    // No host hands these back any more, the newest included.
+    reports.erase (std::remove_if (reports.begin(), reports.end(),
+                                   [&] (const Report& r) { return blocksAgo (r) >= blocksUntilNeverHandedBack; }),
+                   reports.end());
 }
 
 void ReportedValues::forgetSkippedBefore (size_t position) noexcept

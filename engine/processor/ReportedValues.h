@@ -20,6 +20,14 @@
 
     Nothing here looks at the clock or keeps a fixed number of reports. A report ends when
     the host can no longer hand it back:
+    - the host has begun eight process blocks (blocksUntilNeverHandedBack) since the call
+      that told it returned, whether a later report overtook it or not: the slowest host
+      hands back at its third process call since, and one that gathers parameter changes
+      ahead of the block it renders takes a few more. Eight leave room for that and still
+      end a report within a second at blocks of 4096 samples, before a user's next edit.
+      While the call has not returned, or the host begins no block, the report stays: a
+      host may hold the call in its callback, and a host that stops processing hands back
+      when it resumes;
     - the host hands back a later one, and never handed back this one (it keeps only the
       newest);
     - a later report was told, and the host has begun two process blocks since this one: a
@@ -28,9 +36,10 @@
       host sends it again: that is the host's own edit.
     One report is kept per value: the newest.
 
-    The one thing this cannot tell: a host that hands back a run of older values two or more
-    process blocks after it was given a newer one looks the same as the host's own edits
-    through those values; they are taken.
+    What this cannot tell: a host that keeps processing and hands a value back eight or
+    more blocks after the call that told it returned, or hands back a run of older values two or more blocks
+    after it was given a newer one, looks the same as the host's own edits through those
+    values; they are taken.
 
     told: the reporting threads (message thread), which may allocate; isHandBack: any
     thread, never allocates. A spin lock guards the list, never held while allocating or
@@ -43,9 +52,14 @@ public:
 
     /** The host is about to be told value. replacements: the restores and program loads
         of this value begun when it was read; blocksBegun: the host's process blocks begun
-        so far.
+        so far. No block counts against it until reachedHost.
     */
     void told (int value, juce::uint32 replacements, juce::uint32 blocksBegun);
+
+    /** The call that told the host value has returned, however long the host held it: the
+        host's blocks count from blocksBegun. Never allocates.
+    */
+    void reachedHost (int value, juce::uint32 blocksBegun) noexcept;
 
     /** Whether a value the host sends is a hand-back of a report that a restore or program
         load has replaced since: the processor keeps current. currentKnown false while a
@@ -57,6 +71,9 @@ public:
 
     static constexpr int noValue = -1;
 
+    /** The process blocks begun after which no host hands back what it was told. */
+    static constexpr juce::int32 blocksUntilNeverHandedBack = 8;
+
     /** The reports still kept. Any thread. */
     int getNumKept() const noexcept;
 
@@ -64,16 +81,17 @@ private:
     struct Report
     {
         juce::uint32 replacements;      // begun when it was read
-        juce::uint32 blocksBegun;       // host process blocks begun when told
+        juce::uint32 blocksBegun;       // host process blocks begun when the telling call returned
         juce::uint32 ignoredAtTell;     // reports told when a hand-back of it was last ignored; 0: never
         int value;
-        bool handedBack;
+        bool handedBack, reaching;      // reaching: the call telling it has not returned
     };
 
-    /** Drops the reports that a later one overtook and that the host had back at its
-        process calls since. Under the lock.
+    /** Drops the reports that the host can no longer hand back: those a later one overtook
+        and that the host had back at its process calls since, and any it had long ago.
+        Under the lock.
     */
-    void forgetOvertaken (juce::uint32 blocksBegun) noexcept;
+    void forgetPast (juce::uint32 blocksBegun) noexcept;
 
     /** Drops the reports before position that the host never handed back. Under the lock. */
     void forgetSkippedBefore (size_t position) noexcept;

@@ -1,7 +1,7 @@
 // What a host hands back of the values it was told: a hand-back of a value the processor has
-// replaced since changes nothing, however late it comes; the host's own edits, a change back
-// to a value it was told included, are always taken; plug-in, host and synthesizer end on one
-// value; and no restore waits for a report the host holds.
+// replaced since changes nothing, while the host may still hand it back; the host's own edits,
+// a change back to a value it was told included, are always taken; plug-in, host and
+// synthesizer end on one value; and no restore waits for a report the host holds.
 
 #include "ProcessorTestHelpers.h"
 #include "QueueingHost.h"
@@ -90,6 +90,23 @@ enum class Road
 
     // The host restores inside the editor edit's call into it, after the edit was applied.
     restoreWhileAnEditIsReported,
+
+    // A value reported, then the host's preset load leaves another; 50 blocks later the
+    // host's own edits come back to the reported value: automation to a byte set on the
+    // synthesizer or in the editor, a switch's first click, the wheels back to where they
+    // were, a choice in the host's program list, directly or after another.
+    automationBackToTheSynthesizersByteAfterTheHostsPreset,
+    automationBackToTheEditorsByteAfterTheHostsPreset,
+    switchClickedAfterTheHostsPreset,
+    modWheelBackAfterTheHostsPreset,
+    pitchBendBackAfterTheHostsPreset,
+    pitchBendToCentreAfterTheHostsBentPreset,
+    programChosenInTheHostsListAfterItsPreset,
+    programChosenAwayAndBackInTheHostsListAfterItsPreset,
+
+    // Editor edits around the host's preset load, the host's undo steps through them and
+    // back, its redo of the editor's edit last.
+    redoAcrossAnUndoneHostPresetLoad,
 };
 
 struct RoadCase
@@ -142,10 +159,10 @@ protected:
         hostThread.call ([&] { host.edit (*processor, index, normalised (index, value)); });
     }
 
-    /** The host sets the byte and saves the project, on its thread. */
-    juce::MemoryBlock projectSavedWith (int value)
+    /** The host sets the parameter and saves the project, on its thread. */
+    juce::MemoryBlock projectSavedWith (int value, int index = byte)
     {
-        hostEdits (byte, value);
+        hostEdits (index, value);
         juce::MemoryBlock saved;
         hostThread.call ([&] { processor->getStateInformation (saved); });
         return saved;
@@ -181,6 +198,16 @@ protected:
 
         for (int block = 0; block < 3; ++block)
             hostProcessesABlock();
+    }
+
+    /** The host processes that many blocks, the processor's timer running before each. */
+    void hostProcessesBlocks (int numBlocks)
+    {
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            processorTimer();
+            hostProcessesABlock();
+        }
     }
 
     /** The host sets the state, on its thread or on the message thread as the road says. */
@@ -286,6 +313,46 @@ protected:
         hostThread.call ([&] { host.chooseProgram (*processor, away); });
         processorTimer();
         hostThread.call ([&] { host.chooseProgram (*processor, back); });
+    }
+
+    /** The host saves its preset holding presetValue for the parameter; report makes the
+        processor report other values, which the host hands back; the host loads its
+        preset, 50 blocks go by, and the host's automation steps through values, one block
+        each: plug-in, host and synthesizer end on the last.
+    */
+    void hostAutomatesLongAfterItsPreset (int index, int presetValue, const std::function<void()>& report,
+                                          std::initializer_list<int> automation)
+    {
+        const auto preset = projectSavedWith (presetValue, index);
+        report();
+        letTheGesturesEnd();
+        processorTimer();
+        hostHandsBack();
+
+        hostSetsState (preset);
+        processorTimer();
+        ASSERT_EQ (processorHolds (index), presetValue) << "the preset load";
+        hostProcessesBlocks (50);
+
+        for (auto value : automation)
+        {
+            hostEdits (index, value);
+            hostProcessesABlock();
+        }
+
+        expectOneValue (index, *(automation.end() - 1));
+    }
+
+    /** A program byte of two values whose NRPN reaches it; -1 for none. */
+    int twoValuedByte()
+    {
+        const auto& info = engine().paramInfo;
+
+        for (int index = 0; index < HostParameterIndex::numProgramBytes; ++index)
+            if (info.getMinimum (index) == 0 && info.getMaximum (index) == 1 && nrpnReachesItsByte (info, index))
+                return index;
+
+        return -1;
     }
 
     /** Plug-in and host on one current program once everything has settled. */
@@ -1016,6 +1083,109 @@ TEST_P (HandBackTest, PlugInHostAndSynthesizerEndOnTheNewestValue)
             expectNoNrpnForTheByte();
             break;
         }
+
+        case Road::automationBackToTheSynthesizersByteAfterTheHostsPreset:
+            hostAutomatesLongAfterItsPreset (byte, 10, [&] { synthesizerEdits ({ 77 }); }, { 10, 50, 77 });
+            break;
+
+        case Road::automationBackToTheEditorsByteAfterTheHostsPreset:
+            hostAutomatesLongAfterItsPreset (byte, 10, [&] { processor->setParameterFromEditor (byte, 77, true, true); },
+                                             { 10, 50, 77 });
+            break;
+
+        case Road::switchClickedAfterTheHostsPreset:
+        {
+            const auto switchByte = twoValuedByte();
+            ASSERT_GE (switchByte, 0) << "no byte of two values";
+            hostAutomatesLongAfterItsPreset (switchByte, 0, [&] { processor->setParameterFromEditor (switchByte, 1, true, true); },
+                                             { 1 });
+            break;
+        }
+
+        case Road::modWheelBackAfterTheHostsPreset:
+            hostAutomatesLongAfterItsPreset (modWheel, 0, [&] { fromTheSynthesizer ([&] { synth->sendController (1, 90); }); },
+                                             { 0, 40, 90 });
+            break;
+
+        case Road::pitchBendBackAfterTheHostsPreset:
+        {
+            constexpr int centre = TavrelAudioProcessor::pitchBendCentre;
+            hostAutomatesLongAfterItsPreset (pitchBend, centre, [&] { fromTheSynthesizer ([&] { synth->bend (10000); }); },
+                                             { centre, 12000, 10000 });
+            break;
+        }
+
+        case Road::pitchBendToCentreAfterTheHostsBentPreset:
+        {
+            constexpr int centre = TavrelAudioProcessor::pitchBendCentre;
+            hostAutomatesLongAfterItsPreset (pitchBend, 12000,
+                                             [&]
+                                             {
+                                                 fromTheSynthesizer ([&] { synth->bend (10000); });
+                                                 fromTheSynthesizer ([&] { synth->bend (centre); });
+                                             },
+                                             { 12000, 14000, centre });
+            break;
+        }
+
+        case Road::programChosenInTheHostsListAfterItsPreset:
+        case Road::programChosenAwayAndBackInTheHostsListAfterItsPreset:
+        {
+            juce::MemoryBlock preset;
+            hostThread.call ([&] { processor->getStateInformation (preset); });
+            ASSERT_EQ (processor->getCurrentProgram(), 0);
+
+            processor->setCurrentProgramFromEditor (3);
+            processorTimer();
+            hostHandsBack();
+
+            hostSetsState (preset);
+            processorTimer();
+            ASSERT_EQ (processor->getCurrentProgram(), 0) << "the preset load";
+            hostProcessesBlocks (50);
+
+            if (road().road == Road::programChosenAwayAndBackInTheHostsListAfterItsPreset)
+                hostChoosesAwayAndBack (5, 3);
+            else
+                hostThread.call ([&] { host.chooseProgram (*processor, 3); });
+
+            expectOneProgram (3);
+            break;
+        }
+
+        case Road::redoAcrossAnUndoneHostPresetLoad:
+        {
+            // The user's steps come a while apart, the host processing meanwhile.
+            const auto editorSets = [&] (int value)
+            {
+                processor->setParameterFromEditor (byte, value, true, true);
+                processorTimer();
+                letTheGesturesEnd();
+                hostProcessesBlocks (50);
+            };
+
+            const auto preset = projectSavedWith (10);
+            editorSets (77);
+
+            juce::MemoryBlock beforeTheLoad;
+            hostThread.call ([&] { processor->getStateInformation (beforeTheLoad); });
+            hostSetsState (preset);
+            hostProcessesBlocks (50);
+            editorSets (40);
+
+            hostEdits (byte, 10);
+            hostProcessesBlocks (50);
+            hostSetsState (beforeTheLoad);
+            ASSERT_EQ (editBufferByte (byte), 77) << "the undo of the preset load";
+            hostProcessesBlocks (50);
+            hostSetsState (preset);
+            ASSERT_EQ (editBufferByte (byte), 10) << "the redo of the preset load";
+            hostProcessesBlocks (50);
+
+            hostEdits (byte, 40);
+            expectOneValue (byte, 40);
+            break;
+        }
     }
 }
 
@@ -1086,7 +1256,17 @@ std::vector<RoadCase> allRoads()
         RoadCase { "WheelsBackAfterTheHostsPresetLeftThem", Road::wheelsBackAfterTheHostsPresetLeftThem },
         RoadCase { "ByteBackAfterTheHostSetOneStateTwice", Road::byteBackAfterTheHostSetOneStateTwice },
         RoadCase { "ProgramBackAfterARestoreKeptIt", Road::programBackAfterARestoreKeptIt },
-        RoadCase { "UndoOfAHostPresetLoad", Road::undoOfAHostPresetLoad }
+        RoadCase { "UndoOfAHostPresetLoad", Road::undoOfAHostPresetLoad },
+
+        RoadCase { "AutomationBackToTheSynthesizersByteAfterTheHostsPreset", Road::automationBackToTheSynthesizersByteAfterTheHostsPreset },
+        RoadCase { "AutomationBackToTheEditorsByteAfterTheHostsPreset", Road::automationBackToTheEditorsByteAfterTheHostsPreset },
+        RoadCase { "SwitchClickedAfterTheHostsPreset", Road::switchClickedAfterTheHostsPreset },
+        RoadCase { "ModWheelBackAfterTheHostsPreset", Road::modWheelBackAfterTheHostsPreset },
+        RoadCase { "PitchBendBackAfterTheHostsPreset", Road::pitchBendBackAfterTheHostsPreset },
+        RoadCase { "PitchBendToCentreAfterTheHostsBentPreset", Road::pitchBendToCentreAfterTheHostsBentPreset },
+        RoadCase { "ProgramChosenInTheHostsListAfterItsPreset", Road::programChosenInTheHostsListAfterItsPreset },
+        RoadCase { "ProgramChosenAwayAndBackInTheHostsListAfterItsPreset", Road::programChosenAwayAndBackInTheHostsListAfterItsPreset },
+        RoadCase { "RedoAcrossAnUndoneHostPresetLoad", Road::redoAcrossAnUndoneHostPresetLoad }
     };
 
     // Runs of synthesizer edits before the restore or load, handed back late.

@@ -8,12 +8,13 @@
 
 namespace
 {
-/** The host was told value; a restore or load replaced the value; the host began a process
-    block; or the host sends value while the processor holds current.
+/** The host was told value (the telling call returned); the telling call began, or
+    returned; a restore or load replaced the value; the host began value process blocks; or
+    the host sends value while the processor holds current.
 */
 struct Step
 {
-    enum Kind { told, replaced, block, hostSends } kind;
+    enum Kind { told, telling, returns, replaced, block, hostSends } kind;
     int value = 0;
     int current = 0;
     bool ignored = false;            // what isHandBack must answer
@@ -28,8 +29,13 @@ struct Sequence
 };
 
 Step told (int value)   { return { Step::told, value }; }
+Step telling (int value)    { return { Step::telling, value }; }
+Step returns (int value)    { return { Step::returns, value }; }
 Step replaced()         { return { Step::replaced }; }
-Step block()            { return { Step::block }; }
+Step blocks (int n)     { return { Step::block, n }; }
+Step block()            { return blocks (1); }
+
+constexpr int blocksUntilNeverHandedBack = ReportedValues::blocksUntilNeverHandedBack;
 
 Step ignored (int value, int current, bool known = true)
 {
@@ -59,9 +65,15 @@ void play (const Sequence& sequence, ReportedValues& reports)
 
         switch (step.kind)
         {
-            case Step::told:      reports.told (step.value, replacements, blocks); break;
+            case Step::told:
+                reports.told (step.value, replacements, blocks);
+                reports.reachedHost (step.value, blocks);
+                break;
+
+            case Step::telling:   reports.told (step.value, replacements, blocks); break;
+            case Step::returns:   reports.reachedHost (step.value, blocks); break;
             case Step::replaced:  ++replacements; break;
-            case Step::block:     ++blocks; break;
+            case Step::block:     blocks += (juce::uint32) step.value; break;
             case Step::hostSends:
                 EXPECT_EQ (reports.isHandBack (step.value, step.current, step.currentKnown, step.left, replacements, blocks), step.ignored)
                     << "step " << stepNumber << ": the host sends " << step.value;
@@ -102,8 +114,6 @@ TEST (ReportedValuesTest, OnlyAHandBackOfAReportThatARestoreOrLoadReplacedIsIgno
           { told (40), told (41), block(), block(), replaced(), taken (40, 10), ignored (41, 10) } },
         { "one block begun is not enough",
           { told (40), told (41), block(), replaced(), ignored (40, 10), ignored (41, 10) } },
-        { "the newest report stays however many blocks begin",
-          { told (40), block(), block(), block(), replaced(), ignored (40, 10) } },
         { "while a load replaces the value, a told one is a hand-back and another an edit",
           { told (30), replaced(), ignored (30, 30, false), taken (40, 30, false) } },
         { "the current value sent back changes nothing",
@@ -127,15 +137,65 @@ TEST (ReportedValuesTest, OnlyAHandBackOfAReportThatARestoreOrLoadReplacedIsIgno
     }
 }
 
+TEST (ReportedValuesTest, EveryReportEndsOnceTheHostHasBegunTheBlocksAnyHostTakesToHandItBack)
+{
+    constexpr auto justInside = blocksUntilNeverHandedBack - 1;
+
+    const Sequence sequences[] = {
+        { "the newest report, handed back just inside the blocks after a restore, is ignored",
+          { told (77), replaced(), blocks (justInside), ignored (77, 10) } },
+        { "the newest report is gone once the host has begun that many blocks: its edit is taken",
+          { told (77), replaced(), blocks (blocksUntilNeverHandedBack), taken (77, 10) } },
+        { "the blocks count from the report, however few began since the restore",
+          { told (77), blocks (justInside), replaced(), block(), taken (77, 10) } },
+        { "an overtaken report ends after two blocks, the newest after all of them",
+          { told (40), told (41), replaced(), blocks (justInside), taken (40, 10), ignored (41, 10),
+            block(), taken (41, 10) } },
+        { "told again, a report counts its blocks anew",
+          { told (77), blocks (justInside), told (77), blocks (justInside), replaced(), ignored (77, 10) } },
+        { "while the host begins no block, a report stays however often it is handed back",
+          { told (77), replaced(), ignored (77, 10), ignored (77, 10), ignored (77, 10), ignored (77, 10),
+            blocks (justInside), ignored (77, 10) } },
+        { "a report ignored once is gone after the blocks too",
+          { told (77), replaced(), ignored (77, 10), blocks (blocksUntilNeverHandedBack), taken (77, 10) } },
+        { "held inside the host's callback, a report counts its blocks from when the call returns",
+          { telling (77), blocks (blocksUntilNeverHandedBack), replaced(), returns (77), blocks (justInside),
+            ignored (77, 10), block(), taken (77, 10) } },
+    };
+
+    for (const auto& sequence : sequences)
+    {
+        ReportedValues reports;
+        play (sequence, reports);
+    }
+}
+
+TEST (ReportedValuesTest, AReportToldWithALaterBlockCountThanAHandBackReadIsKept)
+{
+    // The host's thread read the count, then a block began and the report was told before
+    // the hand-back reached the list.
+    ReportedValues reports;
+    reports.told (77, 0, 5);
+    reports.reachedHost (77, 5);
+    EXPECT_TRUE (reports.isHandBack (77, 10, true, ReportedValues::noValue, 1, 4));
+    EXPECT_EQ (reports.getNumKept(), 1);
+}
+
 TEST (ReportedValuesTest, EveryValueToldIsKeptOnceUntilTheHostCanNoLongerHandItBack)
 {
     ReportedValues reports;
     constexpr int numValues = 3000;
 
-    for (int value = 0; value < numValues; ++value)
-        reports.told (value, 0, 0);
+    const auto tell = [&] (int value, juce::uint32 replacements, juce::uint32 blocks)
+    {
+        reports.told (value, replacements, blocks);
+        reports.reachedHost (value, blocks);
+    };
 
-    reports.told (5, 0, 0);
+    for (int value = 0; value < numValues; ++value)
+        tell (value, 0, 0);
+
+    tell (5, 0, 0);
     EXPECT_EQ (reports.getNumKept(), numValues) << "one report per value";
 
     // However long the run, its oldest report is still a replaced one after a restore.
@@ -143,7 +203,7 @@ TEST (ReportedValuesTest, EveryValueToldIsKeptOnceUntilTheHostCanNoLongerHandItB
     EXPECT_TRUE (reports.isHandBack (5, 9999, true, ReportedValues::noValue, 1, 0));
 
     // Two blocks after a later report, the host holds none of them any more.
-    reports.told (7777, 1, 2);
+    tell (7777, 1, 2);
     EXPECT_EQ (reports.getNumKept(), 1);
     EXPECT_FALSE (reports.isHandBack (1, 9999, true, ReportedValues::noValue, 1, 2));
 }
