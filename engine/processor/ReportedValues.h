@@ -20,14 +20,15 @@
 
     Nothing here looks at the clock or keeps a fixed number of reports. A report ends when
     the host can no longer hand it back:
-    - the host has begun eight process blocks (blocksUntilNeverHandedBack) since the call
-      that told it returned, whether a later report overtook it or not: the slowest host
-      hands back at its third process call since, and one that gathers parameter changes
-      ahead of the block it renders takes a few more. Eight leave room for that and still
-      end a report within a second at blocks of 4096 samples, before a user's next edit.
-      While the call has not returned, or the host begins no block, the report stays: a
-      host may hold the call in its callback, and a host that stops processing hands back
-      when it resumes;
+    - the host has begun sixteen process blocks (blocksUntilNeverHandedBack) since the call
+      that told it returned, whether a later report overtook it or not. A host hands back
+      at its third process call since, one that gathers parameter changes ahead of the
+      block it renders a few blocks later, and the framework's own host through its edit
+      controller on a 60 Hz timer: thirteen blocks at 64 samples a block and 48 kHz.
+      Sixteen cover these and still end a report within a third of a second at 1024
+      samples a block (a second and a half at 4096). While the call has not returned, or
+      the host begins no block, the report stays: a host may hold the call in its
+      callback, and a host that stops processing hands back when it resumes;
     - the host hands back a later one, and never handed back this one (it keeps only the
       newest);
     - a later report was told, and the host has begun two process blocks since this one: a
@@ -36,10 +37,10 @@
       host sends it again: that is the host's own edit.
     One report is kept per value: the newest.
 
-    What this cannot tell: a host that keeps processing and hands a value back eight or
-    more blocks after the call that told it returned, or hands back a run of older values two or more blocks
-    after it was given a newer one, looks the same as the host's own edits through those
-    values; they are taken.
+    What this cannot tell: a host that keeps processing and hands a value back sixteen or
+    more blocks after the call that told it returned, or hands back a run of older values
+    two or more blocks after it was given a newer one, looks the same as the host's own
+    edits through those values; they are taken.
 
     told: the reporting threads (message thread), which may allocate; isHandBack: any
     thread, never allocates. A spin lock guards the list, never held while allocating or
@@ -72,7 +73,7 @@ public:
     static constexpr int noValue = -1;
 
     /** The process blocks begun after which no host hands back what it was told. */
-    static constexpr juce::int32 blocksUntilNeverHandedBack = 8;
+    static constexpr juce::int32 blocksUntilNeverHandedBack = 16;
 
     /** The reports still kept. Any thread. */
     int getNumKept() const noexcept;
