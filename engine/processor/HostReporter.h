@@ -25,9 +25,9 @@ class MidiCntrState;
     that hands back a report made before a restore or a program load, other than the value
     that restore or load left, changes nothing (isHandBack); the host's own edits, its own
     choice of program included, are taken. No report is made while a restore runs, nor
-    carries a value read before one began. What is told while the host sets the state reaches no
-    host (the framework's VST3 wrapper passes nothing on meanwhile, and the host reads
-    every value afterwards): it is no report.
+    carries a value read before one began. What is told while the host sets the state
+    reaches no host (the framework's VST3 wrapper passes nothing on meanwhile, and the host
+    reads every value afterwards): it is no report.
 
     report, the gestures and tellHostOfOtherChanges: message thread. setShownValue,
     isEchoOfReport, isHandBack, valueAboutToChange, programLoaded, hostChoseProgram,
