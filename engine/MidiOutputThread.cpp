@@ -15,9 +15,10 @@ namespace
     }
 }
 
-MidiOutputThread::MidiOutputThread (std::function<void (int)> lossCallback)
+MidiOutputThread::MidiOutputThread (std::function<void (int)> lossCallback, Clock clockToUse)
     : juce::Thread ("Tavrel MIDI output"),
-      onMessagesLost (std::move (lossCallback))
+      onMessagesLost (std::move (lossCallback)),
+      clock (clockToUse != nullptr ? std::move (clockToUse) : Clock ([] { return juce::Time::getMillisecondCounterHiRes(); }))
 {
     ring.malloc ((size_t) ringBytes);
     touchPages (ring.get(), (size_t) ringBytes);
@@ -218,7 +219,9 @@ void MidiOutputThread::dropOtherGenerations (juce::uint32 currentGeneration)
 
 bool MidiOutputThread::writeNextDueMessage()
 {
-    if (schedule.empty() || schedule.front().dueMs > juce::Time::getMillisecondCounterHiRes())
+    const auto now = clock();
+
+    if (schedule.empty() || schedule.front().dueMs > now)
         return false;
 
     // A message queued before that look at the clock may be due before the front: what the
@@ -226,6 +229,11 @@ bool MidiOutputThread::writeNextDueMessage()
     // than the moment it is queued (as the port manager places them) is due after the
     // front, so such messages leave exactly in due order.
     takeFromRing();
+
+    // The take may have dropped the front with a device that went, and brought messages
+    // for the new one: only what is in the schedule now, and was due at the look, leaves.
+    if (schedule.empty() || schedule.front().dueMs > now)
+        return false;
 
     std::pop_heap (schedule.begin(), schedule.end(), isLater);
     const auto entry = schedule.back();
@@ -254,7 +262,7 @@ bool MidiOutputThread::writeNextDueMessage()
 
 void MidiOutputThread::reportLosses()
 {
-    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto now = clock();
     const auto lost = numDropped.load();
 
     if (lost != lossesSeen)
@@ -277,7 +285,7 @@ void MidiOutputThread::reportLosses()
 double MidiOutputThread::getMsUntilNextWork() const
 {
     auto untilMs = -1.0;
-    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto now = clock();
 
     auto sooner = [&untilMs] (double ms)
     {

@@ -31,11 +31,15 @@
 class MidiOutputThread final : private juce::Thread
 {
 public:
+    /** The clock that due times count in: the high-resolution millisecond counter. */
+    using Clock = std::function<double()>;
+
     /** onMessagesLost, when given, is told on the output thread how many messages were
         lost for want of room, once for each burst of losses (once none has been lost for
-        lossQuietMs).
+        lossQuietMs). clock, when given, replaces the millisecond counter (tests: it runs on
+        the output thread, at each of its looks at the time).
     */
-    explicit MidiOutputThread (std::function<void (int numLost)> onMessagesLost = {});
+    explicit MidiOutputThread (std::function<void (int numLost)> onMessagesLost = {}, Clock clock = {});
     ~MidiOutputThread() override;
 
     /** The device that due messages are written to (null for none); what waits for the
@@ -74,6 +78,11 @@ public:
 
     /** Messages queued and not yet written (ring and schedule). Any thread; for tests. */
     int getNumWaiting() const noexcept   { return numWaiting.load(); }
+
+    /** Messages taken from the ring and not yet written. Output thread only (a clock given
+        to the constructor may read it); for tests.
+    */
+    int getNumScheduled() const noexcept   { return (int) schedule.size(); }
 
     /** How often the thread has woken from a wait. Any thread; for tests. */
     juce::int64 getNumWakeUps() const noexcept   { return numWakeUps.load(); }
@@ -145,6 +154,7 @@ private:
     juce::uint32 scheduleGeneration = 0;
 
     const std::function<void (int)> onMessagesLost;
+    const Clock clock;
     int lossesSeen = 0, lossesReported = 0;
     double lastLossMs = 0.0;
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #if JUCE_LINUX
@@ -550,6 +551,158 @@ TEST (MidiOutputThreadRingTest, AFullRingDropsAndCountsWithoutWriting)
 
     EXPECT_EQ (thread.getNumWaiting(), fit);
     EXPECT_EQ (thread.getNumDropped(), 2);
+}
+
+//==============================================================================
+/** A device of the product's kind that records each write with the time on the clock. */
+class RecordingOutput final : public PortDriver::Output
+{
+public:
+    explicit RecordingOutput (const std::atomic<double>& clockToRead) : clock (clockToRead) {}
+
+    bool isTimedByPortManager() const noexcept override   { return true; }
+
+    void writeNow (const juce::MidiMessage& message) override
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        written.push_back ({ numberOf (message), clock.load() });
+    }
+
+    struct Write { int number; double atMs; };
+
+    std::vector<Write> getWritten() const
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        return written;
+    }
+
+private:
+    const std::atomic<double>& clock;
+    mutable std::mutex lock;
+    std::vector<Write> written;
+};
+
+/** An output thread on a clock that stands still until the test moves it. Message 1 waits
+    for device a, due at 10; at the thread's first look at the clock once it has taken that
+    message from the ring, the clock says 100 and another thread acts, as one may at any
+    moment.
+*/
+struct ClockedOutputThread
+{
+    static constexpr double actionMs = 100.0;
+
+    explicit ClockedOutputThread (std::function<void (ClockedOutputThread&)> actionToTake)
+        : action (std::move (actionToTake))
+    {
+        thread.setDevice (&a);
+        queue (1, 10.0);
+    }
+
+    void queue (int number, double dueMs)   { thread.queue (makeNumbered (number, 1), dueMs, 1000.0); }
+
+    /** Wakes the thread until it has woken once after the action: the round in which it
+        acted is over.
+    */
+    bool waitForTheRoundAfterTheAction()
+    {
+        for (int i = 0; i < 5000; ++i)
+        {
+            if (acted.load() && thread.getNumWakeUps() > wakeUpsWhenActing.load())
+                return true;
+
+            thread.countLost (0);
+            juce::Thread::sleep (1);
+        }
+
+        return false;
+    }
+
+    void runUntilNothingWaits (double clockMs)
+    {
+        now = clockMs;
+
+        for (int i = 0; i < 5000 && thread.getNumWaiting() > 0; ++i)
+        {
+            thread.countLost (0);
+            juce::Thread::sleep (1);
+        }
+    }
+
+    double look()
+    {
+        // The output thread's own schedule, read on that thread.
+        if (! acted.load() && thread.getNumScheduled() == 1)
+        {
+            now = actionMs;
+            action (*this);
+            wakeUpsWhenActing = thread.getNumWakeUps();
+            acted = true;
+        }
+
+        return now.load();
+    }
+
+    std::atomic<double> now { 0.0 };
+    std::atomic<bool> acted { false };
+    std::atomic<juce::int64> wakeUpsWhenActing { 0 };
+    const std::function<void (ClockedOutputThread&)> action;
+    RecordingOutput a { now }, b { now };
+    MidiOutputThread thread { nullptr, [this] { return look(); } };   // last: it ends first
+};
+
+TEST (MidiOutputThreadStepTest, WhatHappensBetweenItsLookAtTheClockAndItsTakeFromTheRingNeverMakesItWriteEarly)
+{
+    struct Due { int number; double dueMs; };
+
+    // What another thread does at that moment, and what device b must then get.
+    struct Case { const char* name; std::function<void (ClockedOutputThread&)> act; std::vector<Due> forB; };
+
+    constexpr double later = ClockedOutputThread::actionMs + 300.0;
+
+    const Case cases[] = {
+        { "one more message for a, then the port closed",
+          [] (ClockedOutputThread& t) { t.queue (2, 0.0); t.thread.setDevice (nullptr); }, {} },
+        { "one more message for a, then device b",
+          [] (ClockedOutputThread& t) { t.queue (2, 0.0); t.thread.setDevice (&t.b); }, {} },
+        { "device b, then a message for it due later",
+          [] (ClockedOutputThread& t) { t.thread.setDevice (&t.b); t.queue (3, later); }, { { 3, later } } },
+        { "one more message for a, device b, then a message for it due now",
+          [] (ClockedOutputThread& t)
+          {
+              t.queue (2, 0.0);
+              t.thread.setDevice (&t.b);
+              t.queue (3, ClockedOutputThread::actionMs);
+          },
+          { { 3, ClockedOutputThread::actionMs } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ClockedOutputThread t (c.act);
+        ASSERT_TRUE (t.waitForTheRoundAfterTheAction());
+
+        // Nothing on b while the clock stands where it was when the thread acted, but what was due then.
+        for (const auto& write : t.b.getWritten())
+            for (const auto& due : c.forB)
+                EXPECT_TRUE (write.number != due.number || write.atMs >= due.dueMs)
+                    << "message " << write.number << " left at " << write.atMs << ", due at " << due.dueMs;
+
+        t.runUntilNothingWaits (later + 1000.0);
+
+        EXPECT_TRUE (t.a.getWritten().empty()) << "what waited for a when it went";
+        const auto onB = t.b.getWritten();
+        ASSERT_EQ (onB.size(), c.forB.size());
+
+        for (size_t i = 0; i < onB.size(); ++i)
+        {
+            EXPECT_EQ (onB[i].number, c.forB[i].number);
+            EXPECT_GE (onB[i].atMs, c.forB[i].dueMs);
+        }
+
+        EXPECT_EQ (t.thread.getNumWaiting(), 0);
+        EXPECT_EQ (t.thread.getNumDropped(), 0);
+    }
 }
 
 // Sanitizers map their own shadow memory as a thread first meets an address: they are
