@@ -58,6 +58,8 @@ public:
 
     void writeNow (const juce::MidiMessage& message) override
     {
+        driver.waitWhileHeld();
+
         if (const auto delayMs = driver.writeDelayMs.load(); delayMs > 0)
             juce::Thread::sleep (delayMs);
 
@@ -92,6 +94,42 @@ FakePortDriver::FakePortDriver()
 }
 
 FakePortDriver::~FakePortDriver() = default;
+
+void FakePortDriver::holdWrites()
+{
+    const std::lock_guard<std::mutex> sl (holdLock);
+    holding = true;
+    writeHeld = false;
+}
+
+bool FakePortDriver::waitUntilAWriteIsHeld (int timeoutMs)
+{
+    std::unique_lock<std::mutex> sl (holdLock);
+    return holdChanged.wait_for (sl, std::chrono::milliseconds (timeoutMs), [this] { return writeHeld; });
+}
+
+void FakePortDriver::releaseWrites()
+{
+    {
+        const std::lock_guard<std::mutex> sl (holdLock);
+        holding = false;
+        writeHeld = false;
+    }
+
+    holdChanged.notify_all();
+}
+
+void FakePortDriver::waitWhileHeld()
+{
+    std::unique_lock<std::mutex> sl (holdLock);
+
+    if (! holding)
+        return;
+
+    writeHeld = true;
+    holdChanged.notify_all();
+    holdChanged.wait (sl, [this] { return ! holding; });
+}
 
 void FakePortDriver::addDevice (bool isInput, const juce::String& name, const juce::String& identifier)
 {

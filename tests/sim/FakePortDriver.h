@@ -3,6 +3,7 @@
 #include "engine/PortDriver.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -54,6 +55,17 @@ public:
         slow device does; 0 writes at once. Any thread, takes effect at the next write.
     */
     void setWriteDelayMs (int milliseconds)   { writeDelayMs = milliseconds; }
+
+    /** From now on the next device write of an output timed by the port manager waits
+        inside writeNow until releaseWrites, as a device that stalls does. Any thread.
+    */
+    void holdWrites();
+
+    /** Waits until a write is held (false after timeoutMs). */
+    bool waitUntilAWriteIsHeld (int timeoutMs = 10000);
+
+    /** Lets the held write, and every later one, go. */
+    void releaseWrites();
 
     //==============================================================================
     juce::Array<juce::MidiDeviceInfo> getAvailableDevices (bool isInput) override;
@@ -118,6 +130,12 @@ private:
     bool openFails = false;
     bool timedByPortManager = false;
     std::atomic<int> writeDelayMs { 0 };
+
+    std::mutex holdLock;
+    std::condition_variable holdChanged;
+    bool holding = false, writeHeld = false;
+
+    void waitWhileHeld();
 
     std::vector<std::shared_ptr<InputState>> openInputs;
     std::vector<OutputState*> openOutputs;
