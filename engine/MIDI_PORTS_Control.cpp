@@ -329,31 +329,40 @@ void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double start
         lastNrpnNumber = -1;
     }
 
-    if (anotherProgram)
+    if (! anotherProgram)
     {
-        // What is sent after the new program must land on it, not ahead of it. Placed, so
-        // that an answer to a request written before it is known to be replaced.
-        const auto rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
-        lastProgramDueMs = startTimeMs + buffer.getLastEventTime() * 1000.0 / rate;
-        lastNrpnDueMs = juce::jmax (lastNrpnDueMs, lastProgramDueMs);
-        lastProgramPlace = place (lastProgramDueMs);
+        sendBlockLocked (buffer, startTimeMs, samplesPerSecond);
+        return;
     }
 
-    sendBlockLocked (buffer, startTimeMs, samplesPerSecond);
+    // What is sent after the new program must land on it, not ahead of it. Placed, so that
+    // an answer to a request written before it is known to be replaced; a program the
+    // output had no room for gave the synthesizer nothing.
+    const auto rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
+    const auto programDueMs = startTimeMs + buffer.getLastEventTime() * 1000.0 / rate;
+    const auto placed = place (programDueMs);
+
+    if (sendBlockLocked (buffer, startTimeMs, samplesPerSecond))
+    {
+        lastProgramDueMs = programDueMs;
+        lastNrpnDueMs = juce::jmax (lastNrpnDueMs, programDueMs);
+        lastProgramPlace = placed;
+    }
 }
 
-void MIDI_PORTS_Control::sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
+bool MIDI_PORTS_Control::sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
                                           juce::uint64 ticket, int ticketSlot)
 {
     if (activeOutput == nullptr)
-        return;
+        return false;
 
     const auto rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
 
     if (activeOutput->isTimedByPortManager())
-        outputThread.queue (buffer, startTimeMs, rate, ticket, ticketSlot);
-    else
-        activeOutput->sendBlock (buffer, startTimeMs, rate);
+        return outputThread.queue (buffer, startTimeMs, rate, ticket, ticketSlot);
+
+    activeOutput->sendBlock (buffer, startTimeMs, rate);
+    return true;
 }
 
 void MIDI_PORTS_Control::sendMessageNow (const juce::MidiMessage& message)
@@ -375,6 +384,26 @@ void MIDI_PORTS_Control::sendController (int channel, int controller, int value)
         return;
 
     sendMessageNow (juce::MidiMessage (makeStatus (0xb0, channel), controller & 0x7f, value & 0x7f));
+}
+
+void MIDI_PORTS_Control::sendProgramSelection (int channel, int bank, int program)
+{
+    const juce::ScopedLock sl (sendLock);
+
+    if (activeOutput == nullptr)
+        return;
+
+    // One block: the output takes bank select and program change together or neither.
+    scratch.clear();
+
+    if (channel >= 0 && channel <= 16)
+        scratch.addEvent (juce::MidiMessage (makeStatus (0xb0, channel), 32, bank & 0x7f), 0);
+
+    if (program <= 127)
+        scratch.addEvent (juce::MidiMessage (makeStatus (0xc0, channel), program & 0x7f), 0);
+
+    sendBlock (scratch, nowMs(), 1000.0);
+    scratch.clear();
 }
 
 void MIDI_PORTS_Control::sendPitchBend (int channel, int value)
@@ -477,6 +506,19 @@ void MIDI_PORTS_Control::sendNrpnCached (int channel, int nrpn, int value, int d
         scratch.addEvent (juce::MidiMessage (status, 38, low & 0x7f), 0);
     }
 
+    // Followed, delayed or not, until the output thread writes it: a program that reaches
+    // the synthesizer before that, or an answer to a request written before it, has it on
+    // top there.
+    const bool isFollowed = activeOutput->isTimedByPortManager() && nrpn < numFollowedNrpns;
+    const auto placed = isFollowed ? place (startTimeMs) : WirePlace();
+    const bool taken = sendBlockLocked (scratch, startTimeMs, rate, placed.ticket, nrpn);
+    scratch.clear();
+
+    // A group the output had no room for left whole: the synthesizer has what it had, and
+    // the cache still says so.
+    if (! taken)
+        return;
+
     if (updatesCache)
     {
         lastNrpnNumber = nrpn;
@@ -487,26 +529,15 @@ void MIDI_PORTS_Control::sendNrpnCached (int channel, int nrpn, int value, int d
     if (delayed)
         lastNrpnDueMs = startTimeMs;
 
-    juce::uint64 ticket = 0;
-
-    // Followed, delayed or not, until the output thread writes it: a program that reaches
-    // the synthesizer before that, or an answer to a request written before it, has it on
-    // top there.
-    if (activeOutput->isTimedByPortManager() && nrpn < numFollowedNrpns)
+    if (isFollowed)
     {
-        const auto placed = place (startTimeMs);
         auto& followed = followedSends[(size_t) nrpn];
 
         // Sent at once while a delayed send of the number waits, it arrives first: the
         // delayed one stays the last to land.
         if (! isLive (followed.place) || placed.isAfter (followed.place))
             followed = { placed, (juce::int16) value };
-
-        ticket = placed.ticket;
     }
-
-    sendBlockLocked (scratch, startTimeMs, rate, ticket, nrpn);
-    scratch.clear();
 }
 
 void MIDI_PORTS_Control::resetNrpnCache() noexcept

@@ -85,8 +85,10 @@ public:
 
     //==============================================================================
     /** The one way out: hands the buffer to the open output, each message due at
-        startTimeMs + position * 1000 / samplesPerSecond. Does nothing while no output is
-        open. Any thread; allocates nothing itself.
+        startTimeMs + position * 1000 / samplesPerSecond (the high-resolution millisecond
+        counter's time). Does nothing while no output is open. Any thread; allocates
+        nothing itself. The product's output takes the buffer whole or loses it whole
+        (MidiOutputThread::queue).
 
         A block that holds controller 6, 38, 98 or 99 is never sent ahead of a cached NRPN
         send still waiting in the output (its start moves up to that send's time), and it
@@ -95,7 +97,7 @@ public:
         So does a block that gives the synthesizer another program (a program change, or a
         program or edit-buffer dump of the synthesizer's own), because the new program
         changes every value the cache remembers; and no cached send made after it is due
-        before it.
+        before it. One the output had no room for gives no program (isProgramGivenAfter).
     */
     void sendBlock (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond);
 
@@ -106,6 +108,12 @@ public:
         sends nothing, 0 sends on channel 1. Any thread.
     */
     void sendController (int channel, int controller, int value);
+
+    /** Bank select (controller 32, when the channel is 0..16, as sendController) and
+        program change (for a program up to 127) in one block, due now: the output takes
+        both or neither. Any thread.
+    */
+    void sendProgramSelection (int channel, int bank, int program);
 
     /** Pitch bend E0 + channel - 1 from a 14-bit value; channel as sendController. */
     void sendPitchBend (int channel, int value);
@@ -135,7 +143,9 @@ public:
         falls due. Delayed groups go out in due order and in full, and an undelayed send
         made while one waits goes out at once in full, so every value lands on its own
         parameter whatever the mix. Nothing happens (and the cache stays) while the output
-        is closed. Message thread and audio thread.
+        is closed; a group the output has no room for is lost whole, and the cache stays
+        and nothing is followed (getNrpnsOnTheirWay) as if it had not been sent. Message
+        thread and audio thread.
     */
     void sendNrpnCached (int channel, int nrpn, int value, int delayMs, double samplesPerSecond);
 
@@ -198,7 +208,8 @@ public:
     std::atomic<int> sysexSizeSetting { 0 };
 
 private:
-    void sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
+    /** Whether the output took the buffer (see MidiOutputThread::queue). */
+    bool sendBlockLocked (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
                           juce::uint64 ticket = 0, int ticketSlot = 0);
     void closeEntryPort (bool isInput, MidiDeviceListEntry& entry);
     void updateSelection (bool isInput);

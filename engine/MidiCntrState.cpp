@@ -407,13 +407,7 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool pu
     // The program goes out first: an edit sent from here on lands on it, and is kept; an
     // answer to a request sent before it, taken from here on, is not the sound.
     if (sendMidi)
-    {
-        const int channel = midiChannel.load();
-        midiPorts->sendController (channel, 32, bank);
-
-        if (program <= 127 && midiPorts->isOutputOpen())
-            midiPorts->sendMessageNow (juce::MidiMessage (MIDI_PORTS_Control::makeStatus (0xc0, channel), program & 0x7f));
-    }
+        midiPorts->sendProgramSelection (midiChannel.load(), bank, program);
 
     synthBank = bank;
     synthProgram = program;

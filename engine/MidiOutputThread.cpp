@@ -51,33 +51,50 @@ void MidiOutputThread::setDevice (PortDriver::Output* newDevice)
         startThread (juce::Thread::Priority::high);
 }
 
-void MidiOutputThread::queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
+bool MidiOutputThread::queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
                               juce::uint64 ticket, int ticketSlot) noexcept
 {
     const auto slot = (juce::uint32) juce::jlimit (0, numTicketSlots - 1, ticketSlot);
     const auto rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
     const auto currentGeneration = generation.load();
-    auto numLeft = buffer.getNumEvents();
+
+    juce::int64 total = 0;
+    int numMessages = 0;
 
     for (const auto metadata : buffer)
     {
-        const bool isLast = --numLeft == 0;
+        if (metadata.numBytes > 0)
+        {
+            total += ringBytesPerMessage (metadata.numBytes);
+            ++numMessages;
+        }
+    }
 
+    if (numMessages == 0)
+        return true;
+
+    // Whole or not at all. Only this sender adds to the ring and the reader only frees
+    // room, so what fits now still fits message by message below.
+    if (fifo.getFreeSpace() < total)
+    {
+        numDropped += numMessages;
+        wakeUp.signal();   // to tell the loss in time
+        return false;
+    }
+
+    auto numLeft = numMessages;
+
+    for (const auto metadata : buffer)
+    {
         if (metadata.numBytes <= 0)
             continue;
 
+        const bool isLast = --numLeft == 0;
         const Header header { startTimeMs + metadata.samplePosition * 1000.0 / rate, currentGeneration,
                               (juce::uint32) metadata.numBytes, isLast ? ticket : 0, slot };
-        const auto total = ringBytesPerMessage (metadata.numBytes);
-
-        if (fifo.getFreeSpace() < total)
-        {
-            ++numDropped;
-            continue;
-        }
 
         // One write scope for header and bytes: the reader sees the message whole or not at all.
-        const auto scope = fifo.write (total);
+        const auto scope = fifo.write (ringBytesPerMessage (metadata.numBytes));
         auto copy = [&] (const void* source, int numBytes, int& done)
         {
             const auto* bytes = static_cast<const juce::uint8*> (source);
@@ -99,10 +116,9 @@ void MidiOutputThread::queue (const juce::MidiBuffer& buffer, double startTimeMs
         ++numWaiting;
     }
 
-    // After the messages: the thread that wakes finds them in the ring. A loss wakes it too,
-    // to tell it in time.
-    if (! buffer.isEmpty())
-        wakeUp.signal();
+    // After the messages: the thread that wakes finds them in the ring.
+    wakeUp.signal();
+    return true;
 }
 
 void MidiOutputThread::countLost (int numMessages) noexcept

@@ -48,8 +48,12 @@ public:
     void setDevice (PortDriver::Output* device);
 
     /** Queues every message of the buffer, due at startTimeMs + position * 1000 /
-        samplesPerSecond (millisecond counter time). One sender at a time; never allocates
-        or blocks. A message that finds the ring full is lost and counted.
+        samplesPerSecond, in the high-resolution millisecond counter's time
+        (Time::getMillisecondCounterHiRes). One sender at a time; never allocates or blocks.
+
+        The buffer is queued whole or not at all: one that finds too little room in the ring
+        is lost, each of its messages counted, and false is returned. A group of messages
+        (an NRPN group, a program selection) therefore never leaves in part.
 
         A ticket other than 0 goes with the buffer's last message, in ticketSlot (0 up to
         numTicketSlots - 1): once that message's time has come and it has left the schedule
@@ -57,7 +61,7 @@ public:
         a later message of that slot leaves. One dropped with a replaced device never is:
         the sender knows that device has gone.
     */
-    void queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
+    bool queue (const juce::MidiBuffer& buffer, double startTimeMs, double samplesPerSecond,
                 juce::uint64 ticket = 0, int ticketSlot = 0) noexcept;
 
     static constexpr int numTicketSlots = 256;

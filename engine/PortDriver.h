@@ -48,8 +48,9 @@ public:
         virtual void writeNow (const juce::MidiMessage&) {}
 
         /** For outputs that keep time themselves: queues every message of the buffer to go
-            out at startTimeMs + sample position * 1000 / samplesPerSecond (millisecond
-            counter time). May be called from any thread.
+            out at startTimeMs + sample position * 1000 / samplesPerSecond, in the
+            high-resolution millisecond counter's time (Time::getMillisecondCounterHiRes).
+            May be called from any thread.
         */
         virtual void sendBlock (const juce::MidiBuffer&, double /*startTimeMs*/, double /*samplesPerSecond*/) {}
     };

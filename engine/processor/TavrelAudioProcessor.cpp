@@ -614,12 +614,7 @@ void TavrelAudioProcessor::selectSynthProgram (int bank, int program, bool sendT
 
 void TavrelAudioProcessor::sendSelection (int bank, int program) noexcept
 {
-    auto& ports = engine.getPorts();
-    const auto channel = engine.getMidiChannel();
-    ports.sendController (channel, 32, bank);
-
-    if (ports.isOutputOpen())
-        ports.sendMessageNow (juce::MidiMessage (MIDI_PORTS_Control::makeStatus (0xc0, channel), program & 0x7f));
+    engine.getPorts().sendProgramSelection (engine.getMidiChannel(), bank, program & 0x7f);
 }
 
 void TavrelAudioProcessor::sendControllerValue (int index, int value) noexcept

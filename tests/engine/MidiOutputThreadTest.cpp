@@ -2,6 +2,7 @@
 
 #include "EngineTestHelpers.h"
 #include "engine/MIDI_PORTS_Control.h"
+#include "model/ProgramRecord.h"
 #include "sim/FakePortDriver.h"
 
 #include <functional>
@@ -36,6 +37,31 @@ juce::MidiBuffer makeNumbered (int first, int count)
         buffer.addEvent (numberedMessage (n), 0);
 
     return buffer;
+}
+
+/** The value the synthesizer's NRPN number holds after these messages; -1 when none reached it. */
+int lastValueOnTheWire (const std::vector<FakePortDriver::SentMessage>& wire, int nrpn)
+{
+    int msb = 0, lsb = 0, valueMsb = 0, value = -1;
+
+    for (const auto& sent : wire)
+    {
+        const auto& m = sent.message;
+
+        if (! m.isController())
+            continue;
+
+        switch (m.getControllerNumber())
+        {
+            case 99: msb = m.getControllerValue(); break;
+            case 98: lsb = m.getControllerValue(); break;
+            case 6:  valueMsb = m.getControllerValue(); break;
+            case 38: if (msb * 128 + lsb == nrpn) value = valueMsb * 128 + m.getControllerValue(); break;
+            default: break;
+        }
+    }
+
+    return value;
 }
 
 /** Waits until the output thread has written all it holds (a sanitizer build is slow). */
@@ -828,6 +854,98 @@ TEST_F (OutputLossTest, MessagesLostBeyondRingAndScheduleAreToldOnceWithTheirCou
 
     for (size_t i = 1; i < sent.size(); ++i)
         ASSERT_LT (numberOf (sent[i - 1].message), numberOf (sent[i].message));
+}
+
+TEST_F (OutputLossTest, AGroupTheRingHasNoRoomForIsLostWholeAndNotFollowed)
+{
+    // The device stalls on a write while the ring fills up to room three-byte messages;
+    // then the group is sent.
+    struct Case
+    {
+        const char* name;
+        int room, groupSize;
+        std::function<void (MidiCntrState&)> send;
+    };
+
+    const Case cases[] = {
+        { "an NRPN group, room for half of it", 2, 4,
+          [] (MidiCntrState& e) { e.getPorts().sendNrpnCached (1, 5, 77, 0, 0.0); } },
+        { "a delayed NRPN group, room for three quarters", 3, 4,
+          [] (MidiCntrState& e) { e.getPorts().sendNrpnCached (1, 5, 77, 20, 1000.0); } },
+        { "a program selection, room for the bank select", 1, 2,
+          [] (MidiCntrState& e) { e.selectProgram (1, 5, true, false); } },
+        { "an edit-buffer dump", 2, 1, [] (MidiCntrState& e)
+          {
+              const auto dump = ProgramRecord::createEditBufferDump (e.getEditBufferCopy().getRawDataPointer());
+              e.getPorts().sendSysex (dump.getData(), (int) dump.getSize());
+          } },
+    };
+
+    auto& ports = engine->getPorts();
+    const juce::uint8 request[] = { 0xf0, 0x01, 0x25, 0x06, 0xf7 };
+    constexpr int nrpn = 5, value = 77;
+
+    auto onItsWay = [&]
+    {
+        MIDI_PORTS_Control::NrpnValues values;
+        ports.getNrpnsOnTheirWay (values);
+        return (int) values[(size_t) nrpn];
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ports.resetNrpnCache();
+        const auto requested = ports.sendRequest (request, (int) sizeof (request), false);
+        waitUntilAllWritten (ports);
+        ASSERT_FALSE (ports.isProgramGivenAfter (requested));
+
+        driver->holdWrites();
+        ports.sendController (1, 7, 1);
+        ASSERT_TRUE (driver->waitUntilAWriteIsHeld());
+
+        // System-exclusive messages (a buffer holds them up to 64 kB each) leave the ring
+        // room for just that many.
+        for (auto left = MidiOutputThread::ringBytes - 1 - c.room * MidiOutputThread::ringBytesPerMessage (3); left > 0;)
+        {
+            auto taken = juce::jmin (left, MidiOutputThread::ringBytesPerMessage (60000));
+
+            if (left - taken > 0 && left - taken < MidiOutputThread::ringBytesPerMessage (100))
+                taken -= MidiOutputThread::ringBytesPerMessage (100);
+
+            std::vector<juce::uint8> filler ((size_t) (taken - MidiOutputThread::ringBytesPerMessage (0)), 0x00);
+            filler.front() = 0xf0;
+            filler[1] = 0x7d;
+            filler.back() = 0xf7;
+            ports.sendSysex (filler.data(), (int) filler.size());
+            left -= taken;
+        }
+
+        driver->clearSent();
+        const auto droppedBefore = ports.getOutputThread().getNumDropped();
+        c.send (*engine);
+        EXPECT_EQ (ports.getOutputThread().getNumDropped() - droppedBefore, c.groupSize) << "counted as lost";
+
+        driver->releaseWrites();
+        waitUntilAllWritten (ports);
+
+        std::vector<EngineTest::Bytes> wire;
+
+        for (const auto& sent : driver->getSentMessages())
+            if (sent.message.getRawDataSize() < 1000)
+                wire.push_back (EngineTest::bytesOf (sent.message));
+
+        EXPECT_EQ (wire, (std::vector<EngineTest::Bytes> { { 0xb0, 7, 1 } })) << "nothing of the group left";
+        EXPECT_EQ (onItsWay(), -1) << "a lost send is not on its way";
+        EXPECT_FALSE (ports.isProgramGivenAfter (requested)) << "a lost program is not given";
+
+        // What the synthesizer was not given is sent again in full.
+        driver->clearSent();
+        ports.sendNrpnCached (1, nrpn, value, 0, 0.0);
+        waitUntilAllWritten (ports);
+        EXPECT_EQ (lastValueOnTheWire (driver->getSentMessages(), nrpn), value);
+        EXPECT_EQ (onItsWay(), -1);
+    }
 }
 
 TEST_F (OutputLossTest, LossesCountedWhileNothingIsQueuedAreToldToo)

@@ -191,8 +191,9 @@ TEST_F (NrpnSendTest, AProgramChangeLandsAfterTheValuesSentBeforeItAndBeforeThos
     for (const auto& sent : driver->takeDueMessages (toSynth, juce::Time::getMillisecondCounterHiRes() + 100000.0))
         wire.push_back (bytesOf (sent.message));
 
-    std::vector<Bytes> expected { { 0xb0, 32, 1 } };
-    expected.insert (expected.end(), group.begin(), group.end());
+    // Bank select and program change go together.
+    std::vector<Bytes> expected (group);
+    expected.push_back ({ 0xb0, 32, 1 });
     expected.push_back ({ 0xc0, 5 });
     expected.insert (expected.end(), group.begin(), group.end());
     EXPECT_EQ (wire, expected);
