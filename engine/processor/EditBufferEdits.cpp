@@ -19,6 +19,16 @@ EditBufferEdits::EditBufferEdits (MidiCntrState& engineToUse) noexcept
 
 void EditBufferEdits::apply (juce::uint32 edit) noexcept
 {
+    apply (edit, isOnMessageThread());
+}
+
+void EditBufferEdits::applyWithoutWaiting (juce::uint32 edit) noexcept
+{
+    apply (edit, false);
+}
+
+void EditBufferEdits::apply (juce::uint32 edit, bool mayWaitForLock) noexcept
+{
     auto& lock = engine.getBankLock();
 
     // Read before the look at loads under way: a load that begins after this read counts
@@ -32,7 +42,7 @@ void EditBufferEdits::apply (juce::uint32 edit) noexcept
         return;
     }
 
-    if (isOnMessageThread())
+    if (mayWaitForLock)
     {
         const juce::ScopedLock sl (lock);
         applyWaitingLocked();
@@ -41,7 +51,8 @@ void EditBufferEdits::apply (juce::uint32 edit) noexcept
         return;
     }
 
-    // Never wait for the bank lock here: the audio thread may be calling.
+    // Never wait for the bank lock here: the audio thread may be calling, or waiting for
+    // the caller.
     if (! lock.tryEnter())
     {
         wait (edit, madeAt);

@@ -60,6 +60,11 @@ public:
     */
     void apply (juce::uint32 edit) noexcept;
 
+    /** The same, but never waiting for the bank lock, on the message thread too: when the
+        lock is taken the edit waits (applyWaiting applies it). Any thread.
+    */
+    void applyWithoutWaiting (juce::uint32 edit) noexcept;
+
     /** Applies an edit read when the engine's count of program replacements
         (MidiCntrState::getProgramReplacements) stood at replacements, unless a program has
         begun to replace the edit buffer since: that program replaces the edit. Returns
@@ -121,6 +126,7 @@ private:
     };
 
     void wait (juce::uint32 edit, LoadNumber madeAt) noexcept;
+    void apply (juce::uint32 edit, bool mayWaitForLock) noexcept;
 
     /** Takes the waiting edits made before load number madeBefore began; the others wait on. */
     Waiting takeWaiting (LoadNumber madeBefore) noexcept;

@@ -599,16 +599,21 @@ void TavrelAudioProcessor::selectSynthProgram (int bank, int program, bool sendT
     engine.countProgramReplacement();
     hostReporter.programLoaded();
 
-    // Sent before it is loaded: an answer to a request sent before it, taken from here on,
-    // is not the sound.
-    if (sendToSynth)
-        sendSelection (bank, program);
-    else
-        unsentRenderChanges.holdSelection (HostParameters::numProgramBytes);
+    {
+        // Sent before it is loaded: an answer to a request sent before it, taken from here
+        // on, is not the sound. An edit from the editor comes before or after both.
+        const juce::SpinLock::ScopedLockType sl (sendAndApplyLock);
 
-    engine.synthBank = bank;
-    engine.synthProgram = program;
-    editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::loadSynthProgram, bank, program));
+        if (sendToSynth)
+            sendSelection (bank, program);
+        else
+            unsentRenderChanges.holdSelection (HostParameters::numProgramBytes);
+
+        engine.synthBank = bank;
+        engine.synthProgram = program;
+        editBufferEdits.applyWithoutWaiting (EditBufferEdits::Edit::make (EditBufferEdits::Edit::loadSynthProgram, bank, program));
+    }
+
     queueEvent (EventType::editBufferReloaded, 0, 0, 0);
 }
 
@@ -847,24 +852,30 @@ void TavrelAudioProcessor::setParameterFromEditor (int index, int value, bool is
     bool isKnown = true;
     const auto before = editBufferEdits.getByte (index, isKnown);
     const auto stamp = hostReporter.valueAboutToChange (index, before, isKnown);
+    const auto nrpn = sendToSynth ? engine.paramInfo.getNrpnNumber (index) : -1;
 
-    editBufferEdits.apply (EditBufferEdits::Edit::make (EditBufferEdits::Edit::setByte, index, value));
-    byteEdited (index, value, stamp, isFinal, sendToSynth);
-}
-
-void TavrelAudioProcessor::byteEdited (int index, int value, HostReporter::Stamp stamp, bool isFinal, bool sendToSynth)
-{
-    hostReporter.openGesture (index);
-    hostReporter.report (index, value, stamp);
-
-    if (sendToSynth)
     {
-        const auto nrpn = engine.paramInfo.getNrpnNumber (index);
+        // Sent before it is applied, as the host's edits are: a program from the
+        // synthesizer arriving in between finds the NRPN on its way and keeps the value.
+        // A program the processor selects itself comes before or after both.
+        const juce::SpinLock::ScopedLockType sl (sendAndApplyLock);
 
         if (nrpn >= 0)
             engine.sendNrpnCached (nrpn, value, 0, 0.0);
+
+        editBufferEdits.applyWithoutWaiting (EditBufferEdits::Edit::make (EditBufferEdits::Edit::setByte, index, value));
     }
 
+    if (editBufferEdits.isWaiting())
+        editBufferEdits.applyWaiting();
+
+    byteEdited (index, value, stamp, isFinal);
+}
+
+void TavrelAudioProcessor::byteEdited (int index, int value, HostReporter::Stamp stamp, bool isFinal)
+{
+    hostReporter.openGesture (index);
+    hostReporter.report (index, value, stamp);
     engine.postEvent (EventType::programByteChanged, 0, index, value);
 
     if (isFinal)
@@ -893,7 +904,7 @@ void TavrelAudioProcessor::takeParameterChanges()
             const auto stamp = hostReporter.valueAboutToChange (index, before, isKnown);
 
             if (editBufferEdits.applyUnlessReplaced (edit, change.mark))
-                byteEdited (index, value, stamp, false, false);
+                byteEdited (index, value, stamp, false);
         }
         else if (index < HostParameters::numParameters)
         {

@@ -55,8 +55,9 @@ public:
 
     //==============================================================================
     /** A program byte changed in the editor (sendToSynth true) or on the synthesizer
-        (false): edit buffer, host gesture and host notification, the NRPN at once when
-        sendToSynth, event 23. isFinal ends the gesture now, otherwise 200 ms after the
+        (false): the NRPN at once when sendToSynth, then the edit buffer, host gesture and
+        host notification, event 23. A program change meets the NRPN and the edit buffer's
+        byte in the same order. isFinal ends the gesture now, otherwise 200 ms after the
         last change. Indexes outside 0..183 are ignored. Message thread only.
     */
     void setParameterFromEditor (int index, int value, bool isFinal, bool sendToSynth);
@@ -196,10 +197,10 @@ private:
     /** Queues an event for the editor. Any thread; never allocates. */
     void queueEvent (int type, int b, int c, int d) noexcept;
 
-    /** setParameterFromEditor once the edit buffer has the byte: the host, the NRPN, the
-        event. stamp: read before the byte was applied.
+    /** A program byte the edit buffer has taken from the editor or the synthesizer: the
+        host and the event. stamp: read before the byte was applied.
     */
-    void byteEdited (int index, int value, HostReporter::Stamp stamp, bool isFinal, bool sendToSynth);
+    void byteEdited (int index, int value, HostReporter::Stamp stamp, bool isFinal);
 
     /** Bank and program become the synthesizer's, the edit buffer takes the mirror's copy
         (event 33), and bank select and program change are sent when sendToSynth. Any
@@ -283,6 +284,12 @@ private:
     AnyThreadTimer audioEventDrain { [this] { takeParameterChanges(); deliverAudioThreadEvents(); } };
 
     EditBufferEdits editBufferEdits { engine };
+
+    // Held while an edit from the editor, or a program the processor selects itself, goes
+    // to the synthesizer and into the edit buffer, so that both take them in one order.
+    // Held for a send and an edit that never waits for the bank lock; the audio thread
+    // takes it.
+    juce::SpinLock sendAndApplyLock;
     UnsentRenderChanges unsentRenderChanges;
     ProcessorState processorState { engine, editBufferEdits, controllerValues };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace ProcessorTest;
@@ -290,6 +291,94 @@ TEST_F (ProgramChangeTest, ASynthesizerEditLandsOnlyOnTheProgramsThatCameBeforeI
                 EXPECT_FLOAT_EQ (told, expected) << "what the host was told last";
                 EXPECT_FLOAT_EQ (hostReads (byte), expected) << "the host's parameter";
             }
+        }
+    }
+}
+
+/** A host that does something inside the plug-in's call that begins a change gesture. */
+class ActingInGestureHost final : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override {}
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        if (auto act = std::exchange (onNextGesture, nullptr))
+            act (index);
+    }
+
+    std::function<void (int)> onNextGesture;
+};
+
+TEST_F (ProgramChangeTest, AProgramChangeWhileTheEditorsEditIsUnderWayEndsWithOneValueEverywhere)
+{
+    // The editor turns the knob to 77; while the plug-in tells the host of it, a program
+    // whose value is 10 arrives by one road or another.
+    constexpr int edited = 77;
+    struct Road { const char* name; bool hostsMidi; std::function<void()> change; };
+
+    const Road roads[] = {
+        { "a program change from the host on its audio thread", true, [this]
+          {
+              juce::MidiBuffer midi;
+              midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, bank), 0);
+              midi.addEvent (juce::MidiMessage::programChange (1, slot), 1);
+              onAudioThread ([&] { runBlock (512, midi); });
+          } },
+        { "the host's PROGRAM on its audio thread", false, [this]
+          {
+              hostSetsOnAudioThread (HostParameterIndex::bank, bank);
+              hostSetsOnAudioThread (HostParameterIndex::program, slot);
+          } },
+        { "a program change on the synthesizer", false, [this]
+          {
+              // Whatever reached it before, it now plays the program.
+              ASSERT_TRUE (synth->waitUntilIdle());
+              synth->changeProgram (bank, slot);
+              ASSERT_TRUE (synth->waitUntilIdle());
+          } },
+    };
+
+    for (const bool controllerBuild : { false, true })
+    {
+        for (const auto& road : roads)
+        {
+            // The controller build reads nothing of the host's MIDI.
+            if (controllerBuild && road.hostsMidi)
+                continue;
+
+            SCOPED_TRACE (juce::String (road.name) + (controllerBuild ? ", controller build" : ", instrument build"));
+            synth.reset();
+            createProcessor (controllerBuild);
+            setUpSynth();
+            settle();
+            ASSERT_NE (editBufferByte (byte), edited);
+            ASSERT_NE (editBufferByte (byte), programValue);
+
+            ActingInGestureHost host;
+            bool acted = false;
+            host.onNextGesture = [&] (int) { acted = true; road.change(); };
+            processor->addListener (&host);
+            processor->setParameterFromEditor (byte, edited, true, true);
+            processor->removeListener (&host);
+            ASSERT_TRUE (acted);
+
+            hostListener.clear();
+            settle();
+
+            float told = -1.0f;
+
+            for (const auto& [index, value] : hostListener.getChanges())
+                if (index == byte)
+                    told = value;
+
+            const auto expected = HostParameters::toNormalised (programValue, divisor());
+            EXPECT_EQ (synthHolds(), programValue) << "the synthesizer";
+            EXPECT_EQ (editBufferByte (byte), programValue) << "the edit buffer";
+            EXPECT_FLOAT_EQ (told, expected) << "what the host was told last";
+            EXPECT_FLOAT_EQ (hostReads (byte), expected) << "the host's parameter";
         }
     }
 }
