@@ -4,6 +4,7 @@
 #include "engine/MIDI_PORTS_Control.h"
 #include "model/ProgramRecord.h"
 #include "sim/FakePortDriver.h"
+#include "sim/NrpnWire.h"
 
 #include <functional>
 #include <map>
@@ -42,24 +43,11 @@ juce::MidiBuffer makeNumbered (int first, int count)
 /** The value the synthesizer's NRPN number holds after these messages; -1 when none reached it. */
 int lastValueOnTheWire (const std::vector<FakePortDriver::SentMessage>& wire, int nrpn)
 {
-    int msb = 0, lsb = 0, valueMsb = 0, value = -1;
+    int value = -1;
 
-    for (const auto& sent : wire)
-    {
-        const auto& m = sent.message;
-
-        if (! m.isController())
-            continue;
-
-        switch (m.getControllerNumber())
-        {
-            case 99: msb = m.getControllerValue(); break;
-            case 98: lsb = m.getControllerValue(); break;
-            case 6:  valueMsb = m.getControllerValue(); break;
-            case 38: if (msb * 128 + lsb == nrpn) value = valueMsb * 128 + m.getControllerValue(); break;
-            default: break;
-        }
-    }
+    for (const auto& [number, applied] : nrpnApplications (wire))
+        if (number == nrpn)
+            value = applied;
 
     return value;
 }

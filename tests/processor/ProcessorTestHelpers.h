@@ -6,6 +6,7 @@
 
 #include "engine/processor/TavrelAudioProcessor.h"
 #include "sim/FakePortDriver.h"
+#include "sim/NrpnWire.h"
 
 #include <atomic>
 #include <map>
@@ -50,32 +51,6 @@ namespace ProcessorTest
     inline Bytes bytesOf (const juce::MidiMessage& m)
     {
         return Bytes (m.getRawData(), m.getRawData() + m.getRawDataSize());
-    }
-
-    /** Every value the synthesizer applies, in the order the messages reach it: number, value. */
-    inline std::vector<std::pair<int, int>> nrpnApplications (const std::vector<FakePortDriver::SentMessage>& wire)
-    {
-        std::vector<std::pair<int, int>> applied;
-        int msb = 0, lsb = 0, valueMsb = 0;
-
-        for (const auto& sent : wire)
-        {
-            const auto& m = sent.message;
-
-            if (! m.isController())
-                continue;
-
-            switch (m.getControllerNumber())
-            {
-                case 99: msb = m.getControllerValue(); break;
-                case 98: lsb = m.getControllerValue(); break;
-                case 6:  valueMsb = m.getControllerValue(); break;
-                case 38: applied.push_back ({ msb * 128 + lsb, valueMsb * 128 + m.getControllerValue() }); break;
-                default: break;
-            }
-        }
-
-        return applied;
     }
 
     /** The synthesizer's view of NRPN messages in the order they reach it: number -> last value. */

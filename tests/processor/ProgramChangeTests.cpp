@@ -56,6 +56,22 @@ protected:
         onAudioThread ([&] { hostSets (index, normalised); });
     }
 
+    /** The host's bank select and program change for the program, in one block of its audio thread. */
+    void hostChangesProgram()
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, bank), 0);
+        midi.addEvent (juce::MidiMessage::programChange (1, slot), 1);
+        onAudioThread ([&] { runBlock (512, midi); });
+    }
+
+    /** The host's BANK and PROGRAM parameters set to the program, on its audio thread. */
+    void hostSetsProgramParameters()
+    {
+        hostSetsOnAudioThread (HostParameterIndex::bank, bank);
+        hostSetsOnAudioThread (HostParameterIndex::program, slot);
+    }
+
     /** Real time resumes after an offline render in which f ran. */
     void renderOffline (const std::function<void()>& f)
     {
@@ -80,6 +96,18 @@ protected:
     }
 
     int synthHolds()   { return (int) synth->getEditBuffer()[(size_t) byte]; }
+
+    /** The value of the byte the host was told last (-1 for none). */
+    float toldLast()
+    {
+        float told = -1.0f;
+
+        for (const auto& [index, value] : hostListener.getChanges())
+            if (index == byte)
+                told = value;
+
+        return told;
+    }
 
     std::unique_ptr<SimulatedSynth> synth;
     SimulatedSynth::Record program {};
@@ -259,19 +287,8 @@ TEST_F (ProgramChangeTest, ASynthesizerEditLandsOnlyOnTheProgramsThatCameBeforeI
                             engine().selectProgram (bank, slot, true, true);
                             break;
 
-                        case Step::hostsProgramChange:
-                        {
-                            juce::MidiBuffer midi;
-                            midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, bank), 0);
-                            midi.addEvent (juce::MidiMessage::programChange (1, slot), 1);
-                            onAudioThread ([&] { runBlock (512, midi); });
-                            break;
-                        }
-
-                        case Step::hostsProgramParameter:
-                            hostSetsOnAudioThread (HostParameterIndex::bank, bank);
-                            hostSetsOnAudioThread (HostParameterIndex::program, slot);
-                            break;
+                        case Step::hostsProgramChange:      hostChangesProgram(); break;
+                        case Step::hostsProgramParameter:   hostSetsProgramParameters(); break;
                     }
 
                     ASSERT_TRUE (synth->waitUntilIdle());
@@ -280,12 +297,7 @@ TEST_F (ProgramChangeTest, ASynthesizerEditLandsOnlyOnTheProgramsThatCameBeforeI
                 settle();
 
                 const auto expected = HostParameters::toNormalised (c.expected, divisor());
-                float told = -1.0f;
-
-                for (const auto& [index, value] : hostListener.getChanges())
-                    if (index == byte)
-                        told = value;
-
+                const auto told = toldLast();
                 EXPECT_EQ (synthHolds(), c.expected) << "the synthesizer";
                 EXPECT_EQ (editBufferByte (byte), c.expected) << "the edit buffer";
                 EXPECT_FLOAT_EQ (told, expected) << "what the host was told last";
@@ -320,18 +332,8 @@ TEST_F (ProgramChangeTest, AProgramChangeWhileTheEditorsEditIsUnderWayEndsWithOn
     struct Road { const char* name; bool hostsMidi; std::function<void()> change; };
 
     const Road roads[] = {
-        { "a program change from the host on its audio thread", true, [this]
-          {
-              juce::MidiBuffer midi;
-              midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, bank), 0);
-              midi.addEvent (juce::MidiMessage::programChange (1, slot), 1);
-              onAudioThread ([&] { runBlock (512, midi); });
-          } },
-        { "the host's PROGRAM on its audio thread", false, [this]
-          {
-              hostSetsOnAudioThread (HostParameterIndex::bank, bank);
-              hostSetsOnAudioThread (HostParameterIndex::program, slot);
-          } },
+        { "a program change from the host on its audio thread", true, [this] { hostChangesProgram(); } },
+        { "the host's PROGRAM on its audio thread", false, [this] { hostSetsProgramParameters(); } },
         { "a program change on the synthesizer", false, [this]
           {
               // Whatever reached it before, it now plays the program.
@@ -368,12 +370,7 @@ TEST_F (ProgramChangeTest, AProgramChangeWhileTheEditorsEditIsUnderWayEndsWithOn
             hostListener.clear();
             settle();
 
-            float told = -1.0f;
-
-            for (const auto& [index, value] : hostListener.getChanges())
-                if (index == byte)
-                    told = value;
-
+            const auto told = toldLast();
             const auto expected = HostParameters::toNormalised (programValue, divisor());
             EXPECT_EQ (synthHolds(), programValue) << "the synthesizer";
             EXPECT_EQ (editBufferByte (byte), programValue) << "the edit buffer";
@@ -422,18 +419,8 @@ TEST_F (ProgramChangeTest, AProgramChosenWhileTheAnswerToReceiveTravelsStaysTheS
     struct Road { const char* name; bool hostsMidi; std::function<void()> choose; };
 
     const Road roads[] = {
-        { "a program change from the host", true, [this]
-          {
-              juce::MidiBuffer midi;
-              midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, bank), 0);
-              midi.addEvent (juce::MidiMessage::programChange (1, slot), 1);
-              onAudioThread ([&] { runBlock (512, midi); });
-          } },
-        { "the host's PROGRAM", false, [this]
-          {
-              hostSetsOnAudioThread (HostParameterIndex::bank, bank);
-              hostSetsOnAudioThread (HostParameterIndex::program, slot);
-          } },
+        { "a program change from the host", true, [this] { hostChangesProgram(); } },
+        { "the host's PROGRAM", false, [this] { hostSetsProgramParameters(); } },
         { "the editor's program choice", false, [this] { engine().selectProgram (bank, slot, true, true); } },
     };
 
