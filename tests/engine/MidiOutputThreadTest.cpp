@@ -780,6 +780,8 @@ protected:
 
     void TearDown() override
     {
+        // A test that stopped while a write was held must not leave the engine's end waiting for it.
+        driver->releaseWrites();
         engine.reset();
         EngineTest::clearSettingsFolder();
     }
