@@ -110,8 +110,8 @@ public:
     void sendController (int channel, int controller, int value);
 
     /** Bank select (controller 32, when the channel is 0..16, as sendController) and
-        program change (for a program up to 127) in one block, due now: the output takes
-        both or neither. Any thread.
+        program change (for a program up to 127) in one block, due now or behind what
+        waits, as sendBlock places a program: the output takes both or neither. Any thread.
     */
     void sendProgramSelection (int channel, int bank, int program);
 

@@ -598,8 +598,8 @@ private:
 
 /** An output thread on a clock that stands still until the test moves it. Message 1 waits
     for device a, due at 10; at the thread's first look at the clock once it has taken that
-    message from the ring, the clock says 100 and another thread acts, as one may at any
-    moment.
+    message from the ring, the clock says 100 and the test acts there, on the output
+    thread, as another thread may at that moment.
 */
 struct ClockedOutputThread
 {
